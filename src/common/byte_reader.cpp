@@ -1,0 +1,119 @@
+#include "common/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quenmar {
+
+std::size_t ByteReader::ClampEnd(std::size_t start, std::size_t length) const {
+  if (start >= image_.size()) return image_.size();
+  return start + std::min(length, image_.size() - start);
+}
+
+std::size_t ByteReader::ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const {
+  switch (size) {
+    case 0:
+    case 1:
+      dest = (dest & 0xFFFFFF00u) | U8(pos);
+      return size == 0 ? pos : pos + 1;
+    case 2:
+      return ReadU16(dest, pos);
+    case 4:
+      return ReadU32(dest, pos);
+    case 8: {
+      std::uint64_t wide = 0;
+      const std::size_t next = ReadU64(wide, pos);
+      dest = static_cast<std::uint32_t>(wide);
+      return next;
+    }
+    default:
+      return pos + size;
+  }
+}
+
+std::size_t ByteReader::ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const {
+  if (size == 8) return ReadU64(dest, pos);
+  std::uint32_t low = static_cast<std::uint32_t>(dest);
+  const std::size_t next = ReadField(low, pos, size);
+  dest = (dest & 0xFFFFFFFF00000000ull) | low;
+  return next;
+}
+
+std::size_t ByteReader::ReadU16(std::uint32_t& dest, std::size_t pos) const {
+  const std::uint32_t b0 = U8(pos), b1 = U8(pos + 1);
+  const std::uint32_t value = big_endian() ? (b0 << 8) | b1 : (b1 << 8) | b0;
+  dest = (dest & 0xFFFF0000u) | value;
+  return pos + 2;
+}
+
+std::size_t ByteReader::ReadU32(std::uint32_t& dest, std::size_t pos) const {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t b = U8(pos + i);
+    value |= big_endian() ? b << (8 * (3 - i)) : b << (8 * i);
+  }
+  dest = value;
+  return pos + 4;
+}
+
+std::size_t ByteReader::ReadU64(std::uint64_t& dest, std::size_t pos) const {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) {
+    const std::uint64_t b = U8(pos + i);
+    value |= big_endian() ? b << (8 * (7 - i)) : b << (8 * i);
+  }
+  dest = value;
+  return pos + 8;
+}
+
+std::size_t ByteReader::ReadULEB128(std::uint32_t& dest, std::size_t pos) const {
+  std::uint32_t result = 0;
+  unsigned shift = 0;
+  std::uint8_t byte = 0;
+  do {
+    if (pos >= image_.size()) {  // a number cut off by the end of the image
+      overrun_ = true;
+      break;
+    }
+    byte = image_[pos++];
+    result |= static_cast<std::uint32_t>(byte & 0x7F) << (shift % 32);
+    shift += 7;
+  } while (byte & 0x80);
+  dest = result;
+  return pos;
+}
+
+std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
+  std::uint32_t result = 0;
+  unsigned shift = 0;
+  std::uint8_t byte = 0;
+  do {
+    if (pos >= image_.size()) {
+      overrun_ = true;
+      break;
+    }
+    byte = image_[pos++];
+    result |= static_cast<std::uint32_t>(byte & 0x7F) << (shift % 32);
+    shift += 7;
+  } while (byte & 0x80);
+  if (shift < 32 && (byte & 0x40)) result |= ~0u << shift;
+  dest = static_cast<std::int32_t>(result);
+  return pos;
+}
+
+std::string_view ByteReader::CString(std::size_t pos, std::size_t limit) const {
+  const std::size_t end = std::min(limit, image_.size());
+  if (pos >= end) return {};
+  const auto* start = reinterpret_cast<const char*>(image_.data() + pos);
+  const void* zero = std::memchr(start, 0, end - pos);
+  const std::size_t length =
+      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : end - pos;
+  return {start, length};
+}
+
+std::span<const std::uint8_t> ByteReader::Bytes(std::size_t pos, std::size_t length) const {
+  if (pos >= image_.size()) return {};
+  return image_.subspan(pos, std::min(length, image_.size() - pos));
+}
+
+}  // namespace quenmar

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace quenmar {
+
+/// The byte-order flag of a run: 2 means big-endian (the initial value, kept
+/// for SYSROF); an ELF file replaces it with its EI_DATA byte, and every
+/// value other than 2 reads as little-endian.
+inline constexpr std::uint32_t kBigEndianFlag = 2;
+inline constexpr std::uint32_t kLittleEndianFlag = 1;
+
+/// The one bounds-checked cursor over the input image. Every converter reads
+/// the image through it and never touches the bytes directly.
+///
+/// Positions are offsets into the image. A read that reaches past the end
+/// yields zero for the missing bytes, still returns the position advanced as
+/// the format says (so loops over declared lengths end), and sets the sticky
+/// `overrun()` mark, which callers check at their milestones.
+class ByteReader {
+ public:
+  ByteReader() = default;
+  explicit ByteReader(std::span<const std::uint8_t> image,
+                      std::uint32_t byte_order_flag = kBigEndianFlag)
+      : image_(image), order_(byte_order_flag) {}
+
+  std::size_t size() const { return image_.size(); }
+  std::uint32_t byte_order_flag() const { return order_; }
+  void set_byte_order_flag(std::uint32_t flag) { order_ = flag; }
+  bool big_endian() const { return order_ == kBigEndianFlag; }
+
+  bool overrun() const { return overrun_; }
+  void clear_overrun() const { overrun_ = false; }
+
+  /// True when [pos, pos + length) lies inside the image (overflow-safe).
+  bool Contains(std::size_t pos, std::size_t length) const {
+    return pos <= image_.size() && length <= image_.size() - pos;
+  }
+  /// `start + length`, cut to the end of the image: the end of a declared
+  /// area as far as it really exists.
+  std::size_t ClampEnd(std::size_t start, std::size_t length) const;
+
+  /// One byte; 0 past the end.
+  std::uint8_t U8(std::size_t pos) const {
+    if (pos < image_.size()) return image_[pos];
+    overrun_ = true;
+    return 0;
+  }
+
+  /// Reads a field of `size` bytes. Sizes 0 and 1 store one byte into the
+  /// low byte of `dest` only (size 0 does not advance); 2, 4 and 8 read in the
+  /// run's byte order; any other size stores nothing and advances by size.
+  std::size_t ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const;
+  std::size_t ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const;
+  /// Writes only the low 16 bits of `dest`.
+  std::size_t ReadU16(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadU32(std::uint32_t& dest, std::size_t pos) const;
+  /// Big-endian files store the eight bytes reversed, little-endian as they lie.
+  std::size_t ReadU64(std::uint64_t& dest, std::size_t pos) const;
+  /// LEB128 into 32 bits; the shift count runs modulo 32.
+  std::size_t ReadULEB128(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadSLEB128(std::int32_t& dest, std::size_t pos) const;
+
+  /// Convenience forms that return the value.
+  std::uint32_t U16At(std::size_t pos) const { std::uint32_t v = 0; ReadU16(v, pos); return v; }
+  std::uint32_t U32At(std::size_t pos) const { std::uint32_t v = 0; ReadU32(v, pos); return v; }
+
+  /// The zero-terminated text at `pos`, stopping at `limit` (exclusive) or the
+  /// end of the image, whichever comes first. Never includes the zero.
+  std::string_view CString(std::size_t pos, std::size_t limit = SIZE_MAX) const;
+  /// The bytes [pos, pos + length) as far as they exist.
+  std::span<const std::uint8_t> Bytes(std::size_t pos, std::size_t length) const;
+
+ private:
+  std::span<const std::uint8_t> image_;
+  std::uint32_t order_ = kBigEndianFlag;
+  mutable bool overrun_ = false;
+};
+
+}  // namespace quenmar

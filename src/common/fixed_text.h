@@ -1,0 +1,44 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quenmar {
+
+/// A text field of fixed width, as the viewer's records define them: at most
+/// Width - 1 characters; longer texts are cut when stored. Trivially copyable,
+/// so tables of records can live in a raw scratch mapping.
+template <std::size_t Width>
+class FixedText {
+ public:
+  static constexpr std::size_t kMaxChars = Width - 1;
+
+  FixedText() = default;
+  FixedText(std::string_view text) { assign(text); }  // NOLINT: implicit on purpose
+
+  FixedText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  void assign(std::string_view text) {
+    length_ = static_cast<std::uint16_t>(std::min(text.size(), kMaxChars));
+    std::memcpy(chars_, text.data(), length_);
+    chars_[length_] = '\0';
+  }
+  void clear() { assign({}); }
+
+  std::string_view view() const { return {chars_, length_}; }
+  operator std::string_view() const { return view(); }  // NOLINT
+  const char* c_str() const { return chars_; }
+  bool empty() const { return length_ == 0; }
+  std::size_t size() const { return length_; }
+  friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
+
+ private:
+  char chars_[Width] = {};
+  std::uint16_t length_ = 0;
+};
+
+}  // namespace quenmar

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace quenmar {
+
+// Switch flags are 16-bit values: all bits set when on, zero when off.
+using Flag = std::int16_t;
+inline constexpr Flag kOn = -1;
+inline constexpr Flag kOff = 0;
+
+// Paths and the echo line hold at most this many characters.
+inline constexpr std::size_t kMaxPathChars = 255;
+
+/// The switches of one run, filled by the command-line parser and read by
+/// every converter. The debug-information walk may switch `dump`,
+/// `no_local_structs` and `no_members` on during the run.
+struct ConvertOptions {
+  Flag dump = kOff;               // -d
+  Flag abs_image = kOff;          // -a
+  Flag front_end = kOff;          // -adef
+  Flag directory_info = kOn;      // -r turns it off
+  Flag globalize_statics = kOff;  // -g
+  Flag inline_delete = kOff;      // -i
+  Flag include_files = kOff;      // -f
+  Flag view_merge = kOff;         // -m
+  Flag no_locals = kOff;          // -l
+  Flag trace_trigger = kOff;      // -?N
+  std::uint32_t trace_position = 0;
+  Flag no_local_structs = kOff;   // -x
+  Flag no_members = kOff;         // -z
+  Flag entry_lines = kOff;        // -e
+
+  std::string input_path;
+  std::string output_base;
+  std::string echo_line;
+};
+
+}  // namespace quenmar

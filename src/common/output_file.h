@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quenmar {
+
+/// One output file of the viewer (.SYM, .LIN, .LXX, .MEB, .mot). Every "\n"
+/// written is stored as CR LF, on every platform, so the bytes of a file do
+/// not depend on where the converter ran. A file may also be kept in memory
+/// (tests, fuzzing), where it holds exactly the bytes a disk file would.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() { Close(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Creates (truncating) the file at `path`; false when it cannot be created.
+  bool Create(const std::string& path);
+  /// Starts an in-memory file.
+  void CreateInMemory();
+  bool is_open() const { return file_ != nullptr || in_memory_; }
+  /// Writes the text as it stands, "\n" stored as CR LF.
+  void Write(std::string_view text);
+  void Close();
+  /// The bytes of an in-memory file.
+  const std::string& contents() const { return memory_; }
+
+ private:
+  void WriteRaw(std::string_view bytes);
+
+  std::FILE* file_ = nullptr;
+  bool in_memory_ = false;
+  std::string memory_;
+};
+
+}  // namespace quenmar

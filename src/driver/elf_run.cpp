@@ -1,0 +1,68 @@
+#include "driver/elf_run.h"
+
+#include "common/output_headers.h"
+#include "dwarf/member_store.h"
+#include "dwarf/passes.h"
+#include "elf/section_table.h"
+#include "elf/srecord_writer.h"
+#include "elf/symbol_table.h"
+#include "platform/scratch_store.h"
+
+namespace quenmar {
+namespace {
+
+// The open files of one ELF run; each closes when the run ends.
+struct ElfOutputs {
+  OutputFile line_work;
+  OutputFile symbol;
+  OutputFile srecord;
+};
+
+// The passes in the order the viewer's files need them: sections first,
+// location lists before the walk that uses them, the line program after it.
+void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
+               const OutputFileSet& names, ByteReader& reader, elf::ElfSymbolTable& symbols) {
+  run.PutMessage("GetSection()\n");
+  elf::GetSection(run, reader, dwarf.elf, out.symbol);
+  if (run.options().no_locals == kOff) {
+    run.PutMessage("GetDebugLocAll()\n");
+    dwarf::GetDebugLocAll(dwarf, out.symbol);
+  }
+  run.PutMessage("GetDebugSymTabAll()\n");
+  elf::GetDebugSymTabAll(run, reader, dwarf.elf, symbols, out.symbol);
+  run.PutMessage("GetDebugInfoAll()\n");
+  dwarf::GetDebugInfoAll(dwarf, out.symbol);
+  run.PutMessage("GetDebugLineAll()\n");
+  dwarf::GetDebugLineAll(dwarf, out.line_work);
+  if (dwarf.member_store != nullptr) {
+    OutputFile member;
+    if (member.Create(names.member)) {
+      WriteSymbolFileHeader(member, run.options());
+      run.PutMessage("GetDebugMemberAll()\n");
+      dwarf::GetDebugMemberAll(dwarf, member);
+    }
+  }
+  if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, dwarf.elf);
+}
+
+}  // namespace
+
+int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names) {
+  platform::ScratchStore store;
+  store.Create(dwarf::kMemberStoreBytes);  // without it the member file is left out
+
+  elf::ElfFile elf;
+  elf::ElfSymbolTable symbols;
+  ElfOutputs out;
+  if (!out.line_work.Create(names.line_work)) return 0;
+  WriteLineFileHeader(out.line_work, run.options());
+  if (!out.symbol.Create(names.symbol)) return 0;
+  WriteSymbolFileHeader(out.symbol, run.options());
+  if (!names.srecord.empty()) out.srecord.Create(names.srecord);
+
+  dwarf::DwarfRun dwarf{run, reader, elf, symbols, store.base(), store.size()};
+  RunPasses(run, dwarf, out, names, reader, symbols);
+  return static_cast<int>(elf.dwarf.dwarf_version);
+}
+
+}  // namespace quenmar

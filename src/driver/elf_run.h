@@ -1,0 +1,14 @@
+#pragma once
+#include "common/byte_reader.h"
+#include "common/run_context.h"
+#include "driver/output_names.h"
+
+namespace quenmar {
+
+/// The ELF sequence: opens the line work file and the symbol file with their
+/// headers, runs the passes in order with their progress messages, writes the
+/// member file and S-records, and closes everything. Returns the DWARF version
+/// as it stands after the walk, for the line file's version line.
+int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names);
+
+}  // namespace quenmar

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "common/options.h"
+
+namespace quenmar {
+
+/// Builds the line file of an ELF run from its line work file: groups the
+/// entries by source file, marks repeated files of a sequence with -i, and
+/// writes the line-file header and "/Dwarf-Version[%d]" first.
+void FinishLineFile(const ConvertOptions& options, const std::string& line_path,
+                    const std::string& line_work_path, int dwarf_version);
+
+}  // namespace quenmar

@@ -1,0 +1,93 @@
+#include "driver/run_driver.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "common/byte_reader.h"
+#include "common/messages.h"
+#include "common/run_context.h"
+#include "driver/command_line.h"
+#include "driver/elf_run.h"
+#include "driver/input_image.h"
+#include "driver/line_file_finisher.h"
+#include "driver/output_names.h"
+#include "ieee695/convert_ieee695.h"
+#include "sysrof/convert_sysrof.h"
+
+namespace quenmar {
+namespace {
+
+enum class InputFormat { kElf, kIeee695, kSysrof };
+
+InputFormat RecogniseFormat(const std::vector<std::uint8_t>& image) {
+  static constexpr std::uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+  if (image.size() >= 4 && std::equal(kElfMagic, kElfMagic + 4, image.begin())) {
+    return InputFormat::kElf;
+  }
+  return image[0] == 0xE0 ? InputFormat::kIeee695 : InputFormat::kSysrof;
+}
+
+bool AnyElfOnlySwitch(const ConvertOptions& o) {
+  return o.abs_image != kOff || o.inline_delete != kOff || o.globalize_statics != kOff ||
+         o.include_files != kOff || o.view_merge != kOff;
+}
+
+// The totals, the clean-up of empty outputs and the status of a finished run.
+int FinishRun(RunContext& run, MessageChannel& channel, const OutputFileSet& names) {
+  const RunCounters& totals = run.counters();
+  run.PutMessage(FormatText(text::kTotalsFormat, totals.symbols, totals.lines));
+  if (channel.front_end()) channel.Close();
+  if (totals.symbols == 0) std::remove(names.symbol.c_str());
+  if (totals.lines == 0) std::remove(names.line.c_str());
+  if (totals.symbols == 0) return kStatusNoSymbols;
+  if (totals.lines == 0) return kStatusNoLines;
+  return kStatusOk;
+}
+
+}  // namespace
+
+int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
+  ConvertOptions options;
+  if (!ParseCommandLine(args, options)) channel.PutMessage(text::kLengthTooLong);
+  if (options.front_end != kOff) options.front_end = channel.Open() ? kOn : kOff;
+  RunContext run(options, channel);
+
+  run.PutMessage(options.echo_line + "\n");
+  run.PutMessage(text::kBanner);
+  if (options.input_path.empty()) {
+    run.PutMessage(text::kUsageText);
+    return kStatusNoInput;
+  }
+  const OutputFileSet names = DeriveOutputFileSet(options);
+  const std::optional<std::vector<std::uint8_t>> image = LoadInputImage(options.input_path);
+  if (!image) {
+    run.PutMessage(options.input_path + text::kInputMissingSuffix);
+    return kStatusNoInput;
+  }
+  ByteReader reader(*image);
+  const InputFormat format = RecogniseFormat(*image);
+  if (format == InputFormat::kElf) {
+    const int dwarf_version = RunElfSequence(run, reader, names);
+    FinishLineFile(options, names.line, names.line_work, dwarf_version);
+    if (options.dump == kOff) std::remove(names.line_work.c_str());
+    return FinishRun(run, channel, names);
+  }
+  if (AnyElfOnlySwitch(options)) {
+    run.PutMessage(text::kNotElf);
+    return kStatusBadFormat;
+  }
+  const bool converted =
+      format == InputFormat::kIeee695
+          ? ieee695::ConvertIeee695(run, reader, names.line_work, names.symbol)
+          : sysrof::ConvertSysrof(run, reader, names.line_work, names.symbol);
+  if (!converted) {
+    run.PutMessage(text::kUnexpectedContent);
+    return kStatusBadFormat;
+  }
+  std::remove(names.line.c_str());
+  std::rename(names.line_work.c_str(), names.line.c_str());
+  return FinishRun(run, channel, names);
+}
+
+}  // namespace quenmar

@@ -1,0 +1,7 @@
+#include "dwarf/passes.h"
+
+namespace quenmar::dwarf {
+
+void GetDebugInfoAll(DwarfRun&, OutputFile&) {}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+
+#include "common/byte_reader.h"
+#include "common/run_context.h"
+#include "elf/elf_file.h"
+#include "elf/symbol_table.h"
+
+namespace quenmar::dwarf {
+
+/// The state that the DWARF passes of one ELF run share: the run, the image,
+/// what GetSection and GetDebugSymTabAll found, and the member scratch area
+/// (null when it could not be created).
+struct DwarfRun {
+  RunContext& run;
+  const ByteReader& reader;
+  elf::ElfFile& elf;
+  const elf::ElfSymbolTable& elf_symbols;
+  void* member_store = nullptr;
+  std::size_t member_store_bytes = 0;
+
+  /// Image position of the .debug_loc data, recorded by GetDebugLocAll; list
+  /// offsets of DW_FORM_data4 locations count from it.
+  std::size_t loc_section_start = 0;
+  bool has_loc_section = false;
+};
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "common/fixed_text.h"
+
+namespace quenmar::dwarf {
+
+/// One location row: where in the expression the operation stood, the
+/// address range it covers, and the decoded operation.
+struct FlocRow {
+  std::uint32_t position = 0;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::uint32_t regcode = 0;
+  std::int32_t regop1 = 0;
+  std::int32_t regop2 = 0;
+};
+
+inline constexpr std::size_t kFlocRows = 48;
+using FlocTable = std::array<FlocRow, kFlocRows>;
+
+/// Symbol kinds (`ident`).
+enum SymbolIdent : std::uint32_t {
+  kIdentLabel = 1,
+  kIdentVariable = 2,
+  kIdentMember = 4,
+  kIdentProgram = 8,
+  kIdentStaticProgram = 16,
+  kIdentLocalStatic = 32,
+  kIdentLocalRegister = 64,
+  kIdentLocalFrame = 128,
+  kIdentUnit = 256,
+  kIdentNon = 512,
+};
+
+/// Type-form bits (`kind`).
+enum SymbolKindBits : std::uint32_t {
+  kKindArray = 0x001,
+  kKindPointer = 0x002,
+  kKindStruct = 0x004,
+  kKindBit = 0x008,
+  kKindStruct2P = 0x200,
+};
+
+inline constexpr int kMaxArrayDimensions = 6;
+
+/// One converted symbol or structure member with its fixed-width fields. Text
+/// fields hold at most their width minus one characters; longer texts are cut
+/// when stored. A value-initialised record is all zero.
+struct SymbolRecord {
+  std::uint32_t entry = 0;
+  std::uint32_t entry2 = 0;
+  std::int32_t nest = 0;
+  FixedText<34> struct_name;  // "struct" field
+  FixedText<257> name;
+  FixedText<33> typen;
+  std::uint32_t ident = 0;
+  std::uint32_t kind = 0;
+  std::array<std::int32_t, 7> ele{};
+  std::uint32_t location = 0;
+  std::int32_t one_byte = 0;
+  std::int32_t total_byte = 0;
+  std::uint32_t struct_len = 0;
+  std::uint32_t bit_off = 0;
+  std::uint32_t bit_size = 0;
+  std::uint32_t external = 0;
+  std::uint8_t located = 0;
+  std::uint32_t fstart = 0;
+  std::uint32_t fend = 0;
+  std::int32_t mebtop = 0;
+  std::int32_t mebend = 0;
+  FixedText<32> regn;
+  std::uint32_t regcode = 0;
+  std::int32_t regop1 = 0;
+  std::int32_t regop2 = 0;
+  FlocTable floc{};
+};
+
+}  // namespace quenmar::dwarf

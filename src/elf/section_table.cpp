@@ -1,0 +1,7 @@
+#include "elf/section_table.h"
+
+namespace quenmar::elf {
+
+bool GetSection(RunContext&, ByteReader&, ElfFile&, OutputFile&) { return false; }
+
+}  // namespace quenmar::elf

@@ -1,0 +1,47 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "support/process.h"
+
+namespace quenmar::testing {
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {-1000, {}};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(120);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(121);
+  }
+  close(pipe_ends[1]);
+  ProcessResult result;
+  char chunk[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+    result.output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipe_ends[0]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  // exit(-1) reaches the parent as 255: give it back its signed 8-bit value.
+  result.status = WIFEXITED(wait_status)
+                      ? static_cast<std::int8_t>(WEXITSTATUS(wait_status))
+                      : -1000 - WTERMSIG(wait_status);
+  return result;
+}
+
+ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string& directory) {
+  return RunProcess(QUENMAR_EXE, args, directory);
+}
+
+}  // namespace quenmar::testing
