@@ -34,7 +34,7 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
   dwarf::GetDebugInfoAll(dwarf, out.symbol);
   run.PutMessage("GetDebugLineAll()\n");
   dwarf::GetDebugLineAll(dwarf, out.line_work);
-  if (dwarf.member_store != nullptr) {
+  if (dwarf.members.exists()) {
     OutputFile member;
     if (member.Create(names.member)) {
       WriteSymbolFileHeader(member, run.options());
@@ -60,7 +60,7 @@ int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& nam
   WriteSymbolFileHeader(out.symbol, run.options());
   if (!names.srecord.empty()) out.srecord.Create(names.srecord);
 
-  dwarf::DwarfRun dwarf{run, reader, elf, symbols, store.base(), store.size()};
+  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(store.base(), store.size())};
   RunPasses(run, dwarf, out, names, reader, symbols);
   return static_cast<int>(elf.dwarf.dwarf_version);
 }

@@ -3,6 +3,7 @@
 
 #include "common/byte_reader.h"
 #include "common/run_context.h"
+#include "dwarf/member_store.h"
 #include "elf/elf_file.h"
 #include "elf/symbol_table.h"
 
@@ -16,8 +17,8 @@ struct DwarfRun {
   const ByteReader& reader;
   elf::ElfFile& elf;
   const elf::ElfSymbolTable& elf_symbols;
-  void* member_store = nullptr;
-  std::size_t member_store_bytes = 0;
+  /// The member scratch store (absent when its mapping could not be made).
+  MemberStore members;
 
   /// Image position of the .debug_loc data, recorded by GetDebugLocAll; list
   /// offsets of DW_FORM_data4 locations count from it.
