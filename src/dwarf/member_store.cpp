@@ -1,26 +1,36 @@
 #include "dwarf/member_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dwarf/symbol_state.h"
 
 namespace quenmar::dwarf {
 namespace {
 
-// FNV-1a over the fields that decide whether two member records are the same.
+// A word-at-a-time hash of the fields that decide whether two member records
+// are the same; equal hashes are confirmed by comparing the fields.
 class FieldHash {
  public:
   void Add(std::string_view text) {
     Add(static_cast<std::uint64_t>(text.size()));
-    for (char c : text) Byte(static_cast<std::uint8_t>(c));
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      Add(word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    Add(tail);
   }
   void Add(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(value >> (8 * i)));
+    hash_ = (hash_ ^ value) * 0x9E3779B97F4A7C15ull;
+    hash_ ^= hash_ >> 29;
   }
   std::uint64_t value() const { return hash_; }
 
  private:
-  void Byte(std::uint8_t b) { hash_ = (hash_ ^ b) * 0x100000001B3ull; }
   std::uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
