@@ -58,7 +58,9 @@ void SelectRegisterRow(SymbolRecord& r, TargetFamily target) {
   }
 }
 
-std::uint32_t ValidFrom(const SymbolRecord& r) { return r.fstart != 0 ? r.fstart : r.floc[0].begin; }
+std::uint32_t ValidFrom(const SymbolRecord& r) {
+  return r.fstart != 0 ? r.fstart : r.floc[0].begin;
+}
 
 std::uint32_t ValidTo(const SymbolRecord& r) {
   if (r.fend != 0) return r.fend;

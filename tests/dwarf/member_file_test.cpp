@@ -88,7 +88,14 @@ TEST(MemberFile, SearchComparesTheListedFields) {
       {"nest", [](SymbolRecord& m) { m.nest = 3; }, true},
       {"external and located", [](SymbolRecord& m) { m.external = 1; m.located = 0; }, true},
       {"list indices", [](SymbolRecord& m) { m.mebtop = 5; m.mebend = 6; }, true},
-      {"registers", [](SymbolRecord& m) { m.regn = "R1"; m.regcode = 0x51; m.regop1 = 1; m.regop2 = 2; }, true},
+      {"registers",
+       [](SymbolRecord& m) {
+         m.regn = "R1";
+         m.regcode = 0x51;
+         m.regop1 = 1;
+         m.regop2 = 2;
+       },
+       true},
       {"rows", [](SymbolRecord& m) { m.floc[0].begin = 0x40; }, true},
       {"struct", [](SymbolRecord& m) { m.struct_name = "E(enum)"; }, false},
       {"name", [](SymbolRecord& m) { m.name = "z"; }, false},
