@@ -338,6 +338,31 @@ TEST(SysrofConvert, TruncatedAtEveryByte) {
   }
 }
 
+// Any byte of a good image overwritten: the conversion ends either way, and
+// the files hold whole lines only. A changed byte anywhere but in a length
+// byte breaks its fragment's checksum, so the conversion fails. (Run under
+// the sanitizers, this also shows that no read leaves the image or a record.)
+TEST(SysrofConvert, CorruptedBytesEndCleanly) {
+  const auto whole = testing::BuildExampleSysrof();
+  std::vector<bool> length_byte(whole.size(), false);
+  for (std::size_t pos = 0; pos + 1 < whole.size(); pos += whole[pos + 1]) {
+    length_byte[pos + 1] = true;
+  }
+  for (std::size_t pos = 0; pos < whole.size(); ++pos) {
+    for (const std::uint8_t value : {0x00, 0x02, 0x80, 0xFF}) {
+      if (value == whole[pos]) continue;
+      auto image = whole;
+      image[pos] = value;
+      const InMemoryRun run = ConvertInMemory(image);
+      EXPECT_TRUE(run.line_work.empty() || run.line_work.ends_with("\r\n")) << pos;
+      EXPECT_TRUE(run.symbols.empty() || run.symbols.ends_with("\r\n")) << pos;
+      if (!length_byte[pos]) {
+        EXPECT_FALSE(run.converted) << pos;
+      }
+    }
+  }
+}
+
 // The run state lives in the converter: a second conversion gives the same.
 TEST(SysrofConvert, ConvertingTwiceGivesTheSame) {
   const auto image = testing::BuildExampleSysrof();
