@@ -132,6 +132,14 @@ TEST(SysrofProcess, RefusedInputKeepsWhatWasWritten) {
   }
 }
 
+TEST(SysrofProcess, OutputsThatCannotBeCreated) {
+  TempDir dir;
+  dir.Write("in.abs", AsString(testing::BuildExampleSysrof()));
+  const auto result = RunQuenmar({"in.abs", "-o", "missing/out"}, dir.path());
+  EXPECT_EQ(result.status, -2);
+  EXPECT_EQ(result.output, StartLines(" in.abs -o missing/out") + text::kUnexpectedContent);
+}
+
 TEST(SysrofProcess, EmptyOutputsAreRemoved) {
   struct Case {
     const char* what;
