@@ -12,6 +12,7 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "sysrof/convert_in_memory.h"
 
 namespace quenmar {
 namespace {
@@ -138,6 +139,22 @@ TEST(SysrofCorpus, H8AssemblerOutput) { CheckCorpusFile("h8_300h_asm_seq.abs", 0
 // One line record of 262,148 bytes with 16,384 entries.
 TEST(SysrofCorpus, ShAssemblerOutputWithLargeLineRecord) {
   CheckCorpusFile("sh_asm_char_rom.abs", 262148);
+}
+
+// Every prefix of a real file converts in-process without reading past it.
+TEST(SysrofCorpus, H8AssemblerOutputTruncatedAtEveryByte) {
+  const std::string corpus = testing::CorpusDir();
+  const std::string path = corpus + "/sysrof/h8_300h_asm_seq.abs";
+  if (corpus.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  const std::string file = testing::ReadFileBytes(path);
+  const std::vector<std::uint8_t> whole(file.begin(), file.end());
+  const auto full = sysrof::ConvertInMemory(whole);
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    const auto run = sysrof::ConvertInMemory({whole.begin(), whole.begin() + length});
+    EXPECT_TRUE(run.converted) << length;
+    EXPECT_LE(run.counters.symbols, full.counters.symbols) << length;
+    EXPECT_EQ(full.line_work.compare(0, run.line_work.size(), run.line_work), 0) << length;
+  }
 }
 
 }  // namespace
