@@ -79,6 +79,29 @@ TEST(LinePass, LineBaseOfTheHeaderIsNotUsed) {
   EXPECT_EQ(h.Run(ExampleUnit().LineBase(-3).Build()), reference.Run(ExampleUnit().Build()));
 }
 
+// The directory list is read at offset 24 (version 2) or 27 (version 3),
+// where opcode_base 10 or 13 would put it, whatever opcode_base says.
+TEST(LinePass, HeaderLayoutFollowsTheVersionNotOpcodeBase) {
+  struct Case {
+    std::uint16_t version;
+    std::uint8_t opcode_base;
+    std::string directory;
+  };
+  const Case cases[] = {
+      {2, 10, "C:\\src"}, {3, 13, "C:\\src"}, {3, 10, "src"},
+      {2, 13, ""},  // the tenth standard_opcode_lengths byte, 0, ends the list
+  };
+  for (const Case& c : cases) {
+    LineUnitBuilder unit(true, c.version);
+    unit.OpcodeBase(c.opcode_base).Directory("C:\\src");
+    LinePassHarness h;
+    h.options.dump = kOn;
+    const std::string out = h.Run(unit.Build());
+    EXPECT_NE(out.find("/directories {" + c.directory + "}\r\n"), std::string::npos)
+        << c.version << " " << int{c.opcode_base};
+  }
+}
+
 TEST(LinePass, SourceFileIsTheFirstWithASourceExtension) {
   LineUnitBuilder unit;
   unit.Directory("inc").Directory("src");
