@@ -28,7 +28,6 @@ struct LineUnitHeader {
   std::size_t standard_opcode_count() const { return dwarf3_layout() ? 12 : 9; }
   std::size_t directory_offset() const { return unit_start + (dwarf3_layout() ? 27 : 24); }
   std::size_t program_start() const { return unit_start + 10 + header_length; }
-  std::size_t unit_end() const { return unit_start + 4 + std::size_t{unit_length}; }
 };
 
 /// Decodes the fixed header fields of the unit at `unit_start`.
