@@ -1,0 +1,28 @@
+# Cross build for Windows x86-64 with Debian's mingw-w64 toolchain:
+#   cmake --preset windows-cross   (or -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
+# Programs built here run on Windows, or on this machine under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUENMAR_MINGW_TRIPLET x86_64-w64-mingw32)
+# The posix-threads flavour when both are installed; the code uses no threads,
+# so either serves.
+find_program(CMAKE_CXX_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-g++-posix ${QUENMAR_MINGW_TRIPLET}-g++
+             REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUENMAR_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Quenmar.exe is installed on its own: link the compiler's run-time libraries
+# (libstdc++, libgcc, winpthread) in rather than shipping their DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# ctest and test discovery start the Windows programs through Wine when it is there.
+find_program(QUENMAR_WINE NAMES wine64 wine)
+if(QUENMAR_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENMAR_WINE})
+endif()
