@@ -9,6 +9,9 @@ set(QUENMAR_MINGW_TRIPLET x86_64-w64-mingw32)
 # so either serves.
 find_program(CMAKE_CXX_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-g++-posix ${QUENMAR_MINGW_TRIPLET}-g++
              REQUIRED)
+# GoogleTest's own build enables C as well.
+find_program(CMAKE_C_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-gcc-posix ${QUENMAR_MINGW_TRIPLET}-gcc
+             REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUENMAR_MINGW_TRIPLET})
