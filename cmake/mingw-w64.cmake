@@ -24,8 +24,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # (libstdc++, libgcc, winpthread) in rather than shipping their DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest and test discovery start the Windows programs through Wine when it is there.
+# The test suite: GoogleTest built from Debian's sources (package googletest),
+# tests listed when ctest runs rather than at build time, so building needs no
+# Wine; ctest starts the Windows programs through Wine when it is there, and
+# the tests reach this machine's files through Wine's drive "Z:".
+set(QUENMAR_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "Build GoogleTest from this source tree")
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 find_program(QUENMAR_WINE NAMES wine64 wine)
 if(QUENMAR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENMAR_WINE})
+  set(QUENMAR_TEST_PATH_PREFIX "Z:" CACHE STRING "Put before the absolute paths the tests are given")
 endif()
