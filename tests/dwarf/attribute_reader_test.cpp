@@ -22,10 +22,6 @@ struct FormCase {
   std::size_t consumed;
 };
 
-std::vector<std::uint8_t> Repeat(std::size_t count, std::uint8_t byte) {
-  return std::vector<std::uint8_t>(count, byte);
-}
-
 std::vector<FormCase> FormCases() {
   return {
       {"addr4 BE", kFormAddr, {0x12, 0x34, 0x56, 0x78}, true, 4, 0x12345678,
@@ -180,18 +176,18 @@ TEST(DwarfNames, WidthsMarksAndSpellings) {
       {AttributeName, 0x03, "DW_AT_name(0x03)                 "},
       {AttributeName, 0x3c, "DW_AT_declaretion(0x3C)          "},
       {AttributeName, 0x55, "DW_AT_ranges{3}(0x55)            "},
-      {AttributeName, 0x01, "DW_AT_??????(0x01)               "},  // DW_AT_sibling
-      {AttributeName, 0x2f, "DW_AT_??????(0x2F)               "},  // DW_AT_upper_bound
+      {AttributeName, 0x01, "DW_AT_??????" "(0x01)               "},  // DW_AT_sibling
+      {AttributeName, 0x2f, "DW_AT_??????" "(0x2F)               "},  // DW_AT_upper_bound
       {AttributeName, 0x38, "DW_AT_data_member_location(0x38) "},
       {FormName, 0x10, "DW_FORM_ref_addr(0x10)  "},
-      {FormName, 0x02, "DW_??????(0x02)         "},
+      {FormName, 0x02, "DW_??????" "(0x02)         "},
       {FormName, 0x16, "DW_FORM_indirect(0x16)  "},
       {TagName, 0x11, "DW_TAG_compiler_unit(0x11)          "},
       {TagName, 0x40, "DW_TAG_shared_type{3}(0x40)         "},
-      {TagName, 0x03, "DW_TAG_??????(0x03)                 "},
+      {TagName, 0x03, "DW_TAG_??????" "(0x03)                 "},
       {TagName, 0x18, "DW_TAG_unspecified_parameters(0x18) "},
       {EncodingName, 0x08, "DW_ATE_undigned_char(0x08) "},
-      {EncodingName, 0x01, "DW_ATE_??????(0x01)        "},
+      {EncodingName, 0x01, "DW_ATE_??????" "(0x01)        "},
       {EncodingName, 0x05, "DW_ATE_signed(0x05)        "},
   };
   for (const NameCase& c : cases) {

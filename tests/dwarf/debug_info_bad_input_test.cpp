@@ -156,7 +156,9 @@ TEST(DebugInfoBadInput, EveryTruncationOfAGoodSectionEndsCleanly) {
     const_cast<elf::ElfFile&>(h.image().elf).sections[1].sh_size = size;
     h.options.dump = size % 2 ? kOn : kOff;
     h.Run();
-    if (size == full) EXPECT_EQ(h.emitted.size(), 4u);
+    if (size == full) {
+      EXPECT_EQ(h.emitted.size(), 4u);
+    }
   }
 }
 
