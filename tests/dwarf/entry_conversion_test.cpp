@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dwarf/dwarf_codes.h"
+#include "dwarf/entry_rules.h"
 #include "support/c_abbrevs.h"
 #include "support/walk_harness.h"
 
@@ -304,6 +305,118 @@ TEST(EntryConversion, UnnamedMembersRepeatingAStructureAreBounded) {
   const auto symbols = Convert(p);
   ASSERT_EQ(symbols.size(), 1u);
   EXPECT_EQ(symbols[0].records[0].name.view(), "after");
+}
+
+}  // namespace
+}  // namespace quenmar::dwarf
+
+namespace quenmar::dwarf {
+namespace {
+
+using namespace quenmar::testing;
+
+Program StructLocalInList() {
+  Program p;
+  p.unit.Entry(kCStruct, {Str("S"), Num(4)}, "S");
+  p.unit.Entry(kCMember, {Str("a"), Ref("int"), Block(MemberOffset(0))});
+  p.unit.Null();
+  p.unit.Entry(kCListVariable, {Str("local"), Num(0), Ref("S")});
+  p.unit.Entry(kCListVariable, {Str("plain"), Num(0), Ref("int")});
+  return p;
+}
+
+TEST(EntryConversion, ListLocationMakesARegisterLocal) {
+  const auto symbols = Convert(StructLocalInList());
+  ASSERT_EQ(symbols.size(), 2u);
+  EXPECT_EQ(RecordNames(symbols[0]), (std::vector<std::string>{"local", "a"}));
+  EXPECT_EQ(symbols[0].records[0].ident, kIdentLocalRegister);
+  EXPECT_EQ(symbols[0].records[0].located, 1);
+  EXPECT_EQ(symbols[1].records[0].ident, kIdentLocalRegister);
+}
+
+TEST(EntryConversion, NoLocalsAndNoLocalStructsSwitches) {
+  ConvertOptions no_locals;
+  no_locals.no_locals = kOn;
+  EXPECT_TRUE(Convert(StructLocalInList(), no_locals).empty());
+
+  ConvertOptions no_local_structs;
+  no_local_structs.no_local_structs = kOn;
+  const auto symbols = Convert(StructLocalInList(), no_local_structs);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].records[0].name.view(), "plain");
+}
+
+TEST(EntryConversion, ParameterOutsideAFunctionIsDropped) {
+  Program p;
+  p.unit.Entry(kCParameter, {Str("arg"), Ref("int"), Block({})});
+  EXPECT_TRUE(Convert(p).empty());
+}
+
+TEST(EntryConversion, LabelWithAnAddress) {
+  Program p;
+  p.unit.Entry(kCLabel, {Str("loop_top"), Num(0x1234)});
+  const auto symbols = Convert(p);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].records[0].ident, kIdentLabel);
+  EXPECT_EQ(symbols[0].records[0].location, 0x1234u);
+  EXPECT_EQ(symbols[0].records[0].located, 1);
+}
+
+TEST(EntryConversion, CompileUnitRecordAndUnitRange) {
+  Program p;
+  WalkHarness h(p.dw);
+  h.Run();
+  ASSERT_FALSE(h.emitted.empty());
+  const SymbolRecord& unit = h.emitted[0].records[0];
+  EXPECT_EQ(unit.ident, kIdentUnit);
+  EXPECT_EQ(unit.name.view(), "t.c");
+  EXPECT_EQ(unit.fstart, 0x1000u);
+  EXPECT_EQ(unit.fend, 0x2000u);
+  EXPECT_EQ(h.walk().unit.unit_low, 0x1000u);
+  EXPECT_EQ(h.walk().unit.unit_high, 0x2000u);
+}
+
+struct StaticCopyCase {
+  const char* label;
+  std::uint32_t function_low;
+  Flag globalize;
+  std::size_t copies_before;
+  std::vector<std::string> names;
+};
+
+TEST(StaticCopy, NameAndLimit) {
+  const StaticCopyCase cases[] = {
+      {"in a function", 0x1100, kOn, 0, {"s@f"}},
+      {"outside functions", 0, kOn, 0, {"s@t.c"}},
+      {"without -g", 0x1100, kOff, 0, {}},
+      {"table full", 0x1100, kOn, kWorkingRecords, {}},
+  };
+  for (const StaticCopyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    DwarfBuilder dw;
+    WalkHarness h(dw);
+    DebugInfoWalk& walk = h.walk();
+    h.options.globalize_statics = c.globalize;
+    walk.unit.unit_name = "t.c";
+    walk.unit.function_name = "f";
+    walk.unit.function_low = c.function_low;
+    walk.state.table[0].name = "s";
+    walk.state.table[0].ident = kIdentLocalStatic;
+    walk.state.table[0].location = 0x300;
+    walk.state.static_copy_count = c.copies_before;
+    AddStaticCopy(walk);
+    std::vector<std::string> names;
+    for (std::size_t i = c.copies_before; i < walk.state.static_copy_count; ++i) {
+      const SymbolRecord& copy = walk.state.table[kStaticCopyBase + i];
+      names.emplace_back(copy.name.view());
+      EXPECT_EQ(copy.ident, kIdentVariable);
+      EXPECT_EQ(copy.location, 0x300u);
+    }
+    EXPECT_EQ(names, c.names);
+    walk.state.static_copy_count = std::min(walk.state.static_copy_count, std::size_t{1});
+    ResetSymbolState(walk);
+    EXPECT_TRUE(walk.state.table[kStaticCopyBase].name.empty());
+  }
 }
 
 }  // namespace

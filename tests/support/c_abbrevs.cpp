@@ -46,6 +46,8 @@ AbbrevTable& AddCAbbrevs(DwarfBuilder& builder) {
   t.Add(kCEnumerator, kTagEnumerator, false, {{kAtName, kFormString}, {0x1c, kFormData1}});
   t.Add(kCUnion, kTagUnionType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
   t.Add(kCLexicalBlock, kTagLexicalBlock, true, {{kAtLowPc, kFormAddr}, {kAtHighPc, kFormAddr}});
+  t.Add(kCListVariable, kTagVariable, false,
+        {{kAtName, kFormString}, {kAtLocation, kFormData4}, {kAtType, kFormRefAddr}});
   return t;
 }
 

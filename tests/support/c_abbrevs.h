@@ -32,6 +32,7 @@ enum CAbbrev : std::uint32_t {
   kCEnumerator,          // enumerator: name, const_value data1
   kCUnion,               // union_type (children): name, byte_size data1
   kCLexicalBlock,        // lexical_block (children): low_pc, high_pc
+  kCListVariable,        // variable: name, location data4 (a .debug_loc list), type
 };
 
 /// Adds the table above to `builder` and returns it.
