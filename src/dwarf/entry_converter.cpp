@@ -53,8 +53,7 @@ SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
   return walk.state.table[index];
 }
 
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::uint32_t tag, std::size_t pos,
-                              AttributeRead& read) {
+std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
   read.value.Clear();
   read.op = LocationOp{};
   read.op_text.clear();
@@ -66,7 +65,6 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::uint32_t tag, std::size_
   } else if (read.spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }
-  (void)tag;
   return pos;
 }
 
@@ -91,7 +89,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   for (std::size_t i = 0; i < decl.specs.size(); ++i) {
     read.spec = decl.specs[i];
     read.last = i + 1 == decl.specs.size();
-    pos = ReadRuleAttribute(walk, decl.tag, pos, read);
+    pos = ReadRuleAttribute(walk, pos, read);
     place.pos = pos;
     TraceAttribute(walk, nest, decl.tag, read);
     ApplyEntryRule(walk, place, read);

@@ -29,8 +29,7 @@ struct EntryPlace {
 };
 
 /// Reads one attribute at `pos` into `read` (value, decoded operation).
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::uint32_t tag, std::size_t pos,
-                              AttributeRead& read);
+std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read);
 /// The form a rule sees: the one actually read.
 inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
 

@@ -68,7 +68,7 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
   AttributeRead read;
   for (const AttributeSpec& spec : decl.specs) {
     read.spec = spec;
-    pos = ReadRuleAttribute(walk, decl.tag, pos, read);
+    pos = ReadRuleAttribute(walk, pos, read);
     if (run.tracing()) {
       AttributeName(run, attribute, spec.attribute);
       FormName(run, form, spec.form);
