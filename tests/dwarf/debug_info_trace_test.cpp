@@ -88,7 +88,7 @@ constexpr char kExpectedTrace[] = R"TRACE(/[0x0040]<<<<<<<<<<<<<<<<<<<< .debug_i
 /[0x001B] Tag[DW_TAG_member(0x0D)                 ] Used .debug_addrev Section[  4] *
 /skip Tag[DW_TAG_member(0x0D)                 ] DW_AT_name(0x03)                  DW_FORM_string(0x08)     a 
 /skip Tag[DW_TAG_member(0x0D)                 ] DW_AT_type(0x49)                  DW_FORM_ref_addr(0x10)   0x00 0x00 0x00 0x10  
-/skip Tag[DW_TAG_member(0x0D)                 ] DW_AT_data_member_location(0x38)  DW_FORM_block1(0x0A)     0x23 0x00  
+/skip Tag[DW_TAG_member(0x0D)                 ] DW_AT_data_member_location(0x38)  DW_FORM_block1(0x0A)     0x23 0x00  DW_OP_plus_uconst(0x23)[0x0]
 /skip(null) Tag[DW_TAG_member(0x0D)                 ]
 /[0x0025] Tag[Null entry] Used .debug_addrev Section[  0] *
 /[0x0026] Tag[DW_TAG_variable(0x34)               ] Used .debug_addrev Section[  5] *
@@ -111,7 +111,7 @@ constexpr char kExpectedTrace[] = R"TRACE(/[0x0040]<<<<<<<<<<<<<<<<<<<< .debug_i
 / [ 1] Tag[0x24] DW_AT_byte_size(0x0B)             DW_FORM_data1(0x0B)      0x04  
 / [ 1] Tag[0x24] DW_AT_encoding(0x3E)              DW_FORM_data1(0x0B)      0x05  DW_ATE_signed(0x05)        
 /Null entry<0x0010>[ 1] Tag[DW_TAG_base_type(0x24)              ]
-/ [ 1] Tag[0x0D] DW_AT_data_member_location(0x38)  DW_FORM_block1(0x0A)     0x23 0x00  
+/ [ 1] Tag[0x0D] DW_AT_data_member_location(0x38)  DW_FORM_block1(0x0A)     0x23 0x00  DW_OP_plus_uconst(0x23)[0x0]
 /Null entry<0x0017>[ 1] Tag[DW_TAG_member(0x0D)                 ]
 /Null entry<0x0000>[ 0] Tag[DW_TAG_variable(0x34)               ]
 )TRACE";
