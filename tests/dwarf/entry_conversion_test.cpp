@@ -421,3 +421,69 @@ TEST(StaticCopy, NameAndLimit) {
 
 }  // namespace
 }  // namespace quenmar::dwarf
+
+namespace quenmar::dwarf {
+namespace {
+
+using namespace quenmar::testing;
+
+TEST(EntryConversion, AddressLocationsGlobalsStaticsAndCopies) {
+  Program p;
+  p.Global("g", "int");
+  p.unit.Entry(kCVariable, {Str("file_static"), Num(0), Ref("int"), Block(AddrOp(p.dw, 0x300))});
+  p.unit.Entry(kCSubprogram, {Num(1), Str("f(int)"), Num(0x1100), Num(0x1180)});
+  p.unit.Entry(kCVariable, {Str("s"), Num(0), Ref("int"), Block(AddrOp(p.dw, 0x200))});
+  p.unit.Null();
+  ConvertOptions options;
+  options.globalize_statics = kOn;
+  const auto symbols = Convert(p, options);
+  ASSERT_EQ(symbols.size(), 4u);
+  const SymbolRecord& g = symbols[0].records[0];
+  EXPECT_EQ(g.ident, kIdentVariable);
+  EXPECT_EQ(g.location, 0x100u);
+  EXPECT_EQ(g.fstart, 0u);
+  EXPECT_EQ(g.fend, 0u);
+
+  const SymbolRecord& file_static = symbols[1].records[0];
+  EXPECT_EQ(file_static.ident, kIdentLocalStatic);
+  EXPECT_EQ(file_static.fstart, 0x1000u);  // the unit range outside functions
+  ASSERT_EQ(symbols[1].copies.size(), 1u);
+  EXPECT_EQ(symbols[1].copies[0].name.view(), "file_static@t.c");
+
+  const SymbolRecord& f = symbols[2].records[0];
+  EXPECT_EQ(f.name.view(), "f");
+  EXPECT_EQ(f.ident, kIdentProgram);
+  EXPECT_EQ(f.location, 0x1100u);
+
+  const SymbolRecord& s = symbols[3].records[0];
+  EXPECT_EQ(s.ident, kIdentLocalStatic);
+  EXPECT_EQ(s.fstart, 0x1100u);
+  EXPECT_EQ(s.fend, 0x1180u);
+  ASSERT_EQ(symbols[3].copies.size(), 1u);
+  EXPECT_EQ(symbols[3].copies[0].name.view(), "s@f");
+  EXPECT_EQ(symbols[3].copies[0].ident, kIdentVariable);
+  EXPECT_EQ(symbols[3].copies[0].typen.view(), "int");  // the type came before the location
+}
+
+TEST(EntryConversion, SubprogramWithExternalAfterLowPcIsStatic) {
+  Program p;
+  p.unit.Entry(kCLateExternalProgram, {Str("late"), Num(0x1200), Num(0x1280), Num(1)});
+  p.unit.Null();
+  const auto symbols = Convert(p);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].records[0].ident, kIdentStaticProgram);
+  EXPECT_EQ(symbols[0].records[0].fstart, 0x1000u);
+  EXPECT_EQ(symbols[0].records[0].external, 1u);
+}
+
+TEST(EntryConversion, ParametersOfADroppedSubprogramAreDropped) {
+  Program p;
+  // No address, no type: the subprogram fails the output test.
+  p.unit.Entry(kCSubprogram, {Num(1), Str("nowhere"), Num(0), Num(0)});
+  p.unit.Entry(kCParameter, {Str("arg"), Ref("int"), Block({})});
+  p.unit.Null();
+  EXPECT_TRUE(Convert(p).empty());
+}
+
+}  // namespace
+}  // namespace quenmar::dwarf
