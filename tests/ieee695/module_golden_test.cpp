@@ -181,5 +181,63 @@ TEST(IeeeGolden, FileLineIsTheBaseNameOfTheUnit) {
   }
 }
 
+// A local block without a name writes no symbol of its own, but its
+// variables take its range.
+TEST(IeeeGolden, UnnamedLocalBlock) {
+  Ieee695Builder b;
+  b.Header().StartDebugPart();
+  b.BeginModule("m").BeginFunction("f", 16, 0x100);
+  b.BeginLocalBlock("", 0, 0x110).Auto(1, "inner", 16, 2).EndFunction(0x120);
+  b.EndFunction(0x140).End();
+  const auto out = ConvertInMemory(b.str(), true);
+  const std::size_t start = out.symbols.find(Crlf("/<<<<<<<<<< IEEE-695 BB3"));
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(out.symbols.substr(start),
+            Crlf("/<<<<<<<<<< IEEE-695 BB3 Information >>>>>>>>>>\n"
+                 "/BlockSize[0] Unit[m] Start[0x100] End[0x140]\n"
+                 "/<<<<<<<<<< IEEE-695 BB4 Information >>>>>>>>>>\n"
+                 "/BlockSize[0] Func[f] Start[0x100] End[0x140] TY[0x10]\n"
+                 ": index[0]\n+ nest[0]\n+ name[f]\n+ location[0x100]\n+ typen[int]\n"
+                 "+ ident[PROGRAM]\n+ kind[SIMPLE ]\n+ fstart[0x0]\n+ fend[0x0]\n+ one_byte[2]\n"
+                 "+ total_byte[2]\n=\n"
+                 "/<<<<<<<<<< IEEE-695 BB6 Information >>>>>>>>>>\n"
+                 "/BlockSize[0] Func[] Start[0x110] End[0x120] TY[0x0]\n"
+                 "/NN[0x1] auto[inner] TY[0x10] stack[0x2]\n"
+                 ": index[0]\n+ nest[0]\n+ name[inner]\n+ location[0x0]\n+ typen[int]\n"
+                 "+ ident[LOCAL_F]\n+ kind[SIMPLE ]\n+ fstart[0x110]\n+ fend[0x120]\n"
+                 "+ one_byte[2]\n+ total_byte[2]\n+ regn[@(.2+FB)]\n+ regcode[0x100B]\n"
+                 "+ regop1[2]\n+ regop2[0]\n+ floc[0 0x110 0x120 0x100B 0 ]\n=\n"
+                 "/BB6 BlockEnd[0x120]\n"
+                 "/BB4 BlockEnd[0x140]\n"));
+  EXPECT_EQ(out.counters.symbols, 2u);
+}
+
+// Whole outputs of runs that convert nothing.
+TEST(IeeeGolden, RunsThatConvertNothing) {
+  struct Case {
+    const char* what;
+    std::string image;
+    std::string symbols;  // after the title lines
+  };
+  Ieee695Builder no_ad;
+  no_ad.AppendCode(0xE0).AppendName("M16C").AppendName("prog").AppendCode(0xE2D7).Byte(0);
+  Ieee695Builder dbgoff_zero;
+  dbgoff_zero.Header().BeginModule("m").Global(1, "g", 3, 0x10).End();
+  Ieee695Builder bb2_first;
+  bb2_first.Header().StartDebugPart().BeginBb2("b").End().BeginModule("m").Global(1, "g", 3, 0x10);
+  bb2_first.End().BeginLines("m.c").Line(1, 1, 0x10).End();
+  const Case cases[] = {
+      {"header without AD", no_ad.str(), ""},
+      {"DbgOff 0: the walk meets MB", dbgoff_zero.str(), ""},
+      {"a BB2 block first", bb2_first.str(), ""},
+  };
+  for (const Case& c : cases) {
+    const auto out = ConvertInMemory(c.image);
+    EXPECT_EQ(out.symbols, Crlf(kTitleLines + c.symbols)) << c.what;
+    EXPECT_EQ(out.lines, Crlf(kTitleLines)) << c.what;
+    EXPECT_EQ(out.counters.symbols + out.counters.lines, 0u) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quenmar::ieee695
