@@ -13,7 +13,7 @@ void ConvertImage(IeeeRun& ieee, const ByteReader& reader) {
   Cursor cursor(reader, 0);
   if (!ReadHeaderPart(ieee.run, ieee.symbol_file, cursor, ieee.header)) return;
   WalkDebugPart(ieee, Cursor(reader, ieee.header.part_offsets[kDbgOff]));
-  ieee.types.Reset();
+  ieee.types.Reset();  // the types are released with the conversion
 }
 
 bool ConvertIeee695(RunContext& run, const ByteReader& reader, const std::string& line_work_path,
