@@ -24,7 +24,7 @@ class FixedText {
   }
   void assign(std::string_view text) {
     length_ = static_cast<std::uint16_t>(std::min(text.size(), kMaxChars));
-    if (length_ != 0) std::memcpy(chars_, text.data(), length_);  // an empty view may hold null
+    if (length_ != 0) std::memcpy(chars_, text.data(), length_);  // an empty view may be null
     chars_[length_] = '\0';
   }
   void clear() { assign({}); }

@@ -4,6 +4,7 @@
 #include "common/byte_reader.h"
 #include "common/run_context.h"
 #include "dwarf/member_store.h"
+#include "dwarf/struct_variable_list.h"
 #include "elf/elf_file.h"
 #include "elf/symbol_table.h"
 
@@ -19,6 +20,8 @@ struct DwarfRun {
   const elf::ElfSymbolTable& elf_symbols;
   /// The member scratch store (absent when its mapping could not be made).
   MemberStore members;
+  /// Structure-typed global variables written so far (whole ELF run).
+  StructVariableList struct_variables{};
 
   /// Image position of the .debug_loc data, recorded by GetDebugLocAll; list
   /// offsets of DW_FORM_data4 locations count from it.

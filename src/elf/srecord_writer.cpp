@@ -1,7 +1,107 @@
 #include "elf/srecord_writer.h"
 
-namespace quenmar::elf {
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
-void WriteSRecordImage(OutputFile&, const std::string&, const ByteReader&, const ElfFile&) {}
+namespace quenmar::elf {
+namespace {
+
+constexpr std::size_t kDataBytesPerRecord = 16;
+constexpr std::uint32_t kShtProgbits = 1;
+
+// Address bytes of each record type; types 5 and 6 are never written.
+unsigned AddressBytes(int type) {
+  switch (type) {
+    case 2:
+    case 8: return 3;
+    case 3:
+    case 7: return 4;
+    default: return 2;
+  }
+}
+
+int DataRecordType(std::uint32_t address) {
+  if (address < 0x10000) return 1;
+  if (address < 0x1000000) return 2;
+  return 3;
+}
+
+int TerminationRecordType(std::uint32_t entry) {
+  if (entry < 0x10000) return 9;
+  if (entry < 0x1000000) return 8;
+  return 7;
+}
+
+// The 8.3 name field of the header record: the name before the first dot
+// and the text after it, each filled with blanks; without a dot both stay
+// blank.
+std::string HeaderNameField(const std::string& srecord_path) {
+  const std::string_view path(srecord_path);
+  const std::size_t cut = path.find_last_of("\\/");
+  const std::string_view file = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  std::string field(11, ' ');
+  const std::size_t dot = file.find('.');
+  if (dot != std::string_view::npos) {
+    const std::string_view stem = file.substr(0, std::min<std::size_t>(dot, 8));
+    field.replace(0, stem.size(), stem);
+    const std::string_view extension = file.substr(dot + 1, 3);
+    field.replace(8, extension.size(), extension);
+  }
+  return field;
+}
+
+// Writable-and-allocated or allocated-and-executable program data; read-only
+// data and sections that are all three are left out.
+bool IsWrittenSection(const SectionHeader& s) {
+  const std::uint32_t kind = s.sh_flags & 0x0F;
+  return s.sh_type == kShtProgbits && (kind == 3 || kind == 6);
+}
+
+void WriteSectionRecords(OutputFile& file, const ByteReader& reader, const SectionHeader& s) {
+  // A section whose data the image does not hold whole is left out.
+  if (!reader.Contains(s.sh_offset, s.sh_size)) return;
+  const std::span<const std::uint8_t> data = reader.Bytes(s.sh_offset, s.sh_size);
+  std::uint32_t address = s.sh_addr;
+  for (std::size_t done = 0; done < data.size();) {
+    const std::size_t length = std::min(kDataBytesPerRecord, data.size() - done);
+    WriteSRecord(file, data.subspan(done, length), address, DataRecordType(address));
+    address += static_cast<std::uint32_t>(length);  // 32-bit addresses wrap like the target's
+    done += length;
+  }
+}
+
+}  // namespace
+
+void WriteSRecord(OutputFile& file, std::span<const std::uint8_t> data, std::uint32_t address,
+                  int type) {
+  const unsigned address_bytes = AddressBytes(type);
+  const unsigned count = static_cast<unsigned>(data.size()) + address_bytes + 1;
+  if (address_bytes < 4) address &= (1u << (8 * address_bytes)) - 1;
+  char field[16];
+  std::snprintf(field, sizeof field, "S%d%02X%0*X", type, count & 0xFF,
+                static_cast<int>(address_bytes * 2), address);
+  std::string line = field;
+  unsigned sum = count;
+  for (unsigned i = 0; i < address_bytes; ++i) sum += (address >> (8 * i)) & 0xFF;
+  for (const std::uint8_t byte : data) {
+    std::snprintf(field, sizeof field, "%02X", byte);
+    line += field;
+    sum += byte;
+  }
+  std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
+  line += field;
+  file.Write(line);
+}
+
+void WriteSRecordImage(OutputFile& file, const std::string& srecord_path,
+                       const ByteReader& reader, const ElfFile& elf) {
+  const std::string name = HeaderNameField(srecord_path);
+  WriteSRecord(file, {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()}, 0, 0);
+  for (const SectionHeader& section : elf.sections) {
+    if (IsWrittenSection(section)) WriteSectionRecords(file, reader, section);
+  }
+  WriteSRecord(file, {}, elf.header.e_entry, TerminationRecordType(elf.header.e_entry));
+}
 
 }  // namespace quenmar::elf

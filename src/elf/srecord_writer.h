@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/byte_reader.h"
@@ -7,8 +9,15 @@
 
 namespace quenmar::elf {
 
-/// Writes the loadable sections of the ELF image as Motorola S-records.
+/// Writes the loadable sections of the ELF image as Motorola S-records: a
+/// header record naming the file, the data records of every writable or
+/// executable program section, and a termination record with the entry.
 void WriteSRecordImage(OutputFile& file, const std::string& srecord_path,
                        const ByteReader& reader, const ElfFile& elf);
+
+/// One record line: "S", the type digit, the byte count, the address in 4, 6
+/// or 8 hexadecimal digits (by type), the data bytes and the checksum.
+void WriteSRecord(OutputFile& file, std::span<const std::uint8_t> data, std::uint32_t address,
+                  int type);
 
 }  // namespace quenmar::elf

@@ -20,6 +20,12 @@ class ElfSymbolTable {
   std::size_t size() const { return names_.size(); }
   /// The value of the first entry whose name begins with `name`.
   std::optional<std::uint32_t> FindValue(std::string_view name) const;
+  /// Appends an entry while the table has room (tests fill tables this way).
+  void Add(std::string_view name, std::uint32_t value) {
+    if (names_.size() >= kCapacity) return;
+    names_.emplace_back(name);
+    values_.push_back(value);
+  }
 
  private:
   friend void GetDebugSymTabAll(RunContext&, const ByteReader&, const ElfFile&, ElfSymbolTable&,

@@ -162,4 +162,25 @@ std::vector<std::uint8_t> ElfBuilder::Build() const {
   return out.bytes();
 }
 
+void PatchField(std::vector<std::uint8_t>& image, bool big_endian, std::size_t pos,
+                std::uint32_t value, unsigned size) {
+  ByteWriter field(big_endian);
+  if (size == 2) {
+    field.U16(value);
+  } else {
+    field.U32(value);
+  }
+  for (std::size_t i = 0; i < field.size(); ++i) image.at(pos + i) = field.bytes()[i];
+}
+
+std::size_t SectionHeaderPos(const std::vector<std::uint8_t>& image, bool big_endian,
+                             unsigned index) {
+  std::uint32_t shoff = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t byte = image.at(kElfShoffPos + i);
+    shoff |= big_endian ? byte << (8 * (3 - i)) : byte << (8 * i);
+  }
+  return shoff + kSectionHeaderSize * index;
+}
+
 }  // namespace quenmar::testing

@@ -98,4 +98,23 @@ class ElfBuilder {
   std::vector<ProgramHeader> programs_;
 };
 
+/// Positions in a built image, for tests that spoil one field of it.
+inline constexpr std::size_t kElfPhoffPos = 28;
+inline constexpr std::size_t kElfShoffPos = 32;
+inline constexpr std::size_t kElfPhnumPos = 44;
+inline constexpr std::size_t kElfShnumPos = 48;
+inline constexpr std::size_t kElfShstrndxPos = 50;
+inline constexpr std::size_t kShNameField = 0;
+inline constexpr std::size_t kShOffsetField = 16;
+inline constexpr std::size_t kShSizeField = 20;
+
+/// Overwrites a field of `size` bytes (2 or 4) at `pos` in the image's byte
+/// order.
+void PatchField(std::vector<std::uint8_t>& image, bool big_endian, std::size_t pos,
+                std::uint32_t value, unsigned size);
+/// The image position of section header `index` of a built image (read from
+/// its e_shoff; the builder's headers are 40 bytes apart).
+std::size_t SectionHeaderPos(const std::vector<std::uint8_t>& image, bool big_endian,
+                             unsigned index);
+
 }  // namespace quenmar::testing

@@ -1,0 +1,180 @@
+#include "driver/line_groups.h"
+
+#include <cstdio>
+
+#include "common/text_match.h"
+#include "driver/command_line.h"
+
+namespace quenmar {
+namespace {
+
+// Blanks and control characters separate the words of an entry line.
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::size_t SkipSeparators(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsSeparator(text[pos])) ++pos;
+  return pos;
+}
+
+std::size_t SkipWord(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
+  return pos;
+}
+
+// Decimal digits after any leading zeros; stops before a digit that would
+// take the value past 32 bits.
+std::uint32_t ReadDecimal(std::string_view word) {
+  std::size_t i = 0;
+  while (i < word.size() && word[i] == '0') ++i;
+  std::uint32_t value = 0;
+  for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+    const std::uint64_t next = std::uint64_t{value} * 10 + static_cast<unsigned>(word[i] - '0');
+    if (next > 0xFFFFFFFFu) break;
+    value = static_cast<std::uint32_t>(next);
+  }
+  return value;
+}
+
+bool BeginsWith(std::string_view line, char first, char second) {
+  return line.size() >= 2 && line[0] == first && line[1] == second;
+}
+
+// A directory or file line with its first character replaced by the mark of
+// an -i group.
+std::string MarkedLine(const std::string& line, GroupMark mark) {
+  std::string marked = line;
+  if (marked.empty()) return marked;
+  if (mark == GroupMark::kSameFile) marked[0] = '=';
+  if (mark == GroupMark::kOtherFile) marked[0] = '>';
+  return marked;
+}
+
+// The entry form follows the first character of the file line as written.
+const char* EntryPrefix(const std::string& written_file_line) {
+  const char first = written_file_line.empty() ? '\0' : written_file_line[0];
+  if (first == '+' || first == '=') return "+";
+  if (first == '>') return ">";
+  return "";
+}
+
+void WriteGroup(OutputFile& file, const LineGroup& group, const LineEntryPools& pools,
+                bool last) {
+  if (group.mark == GroupMark::kStart || group.mark == GroupMark::kSingle) {
+    file.Write("#LNE_start_sequence#\n");
+  }
+  if (!group.directory_line.empty()) file.Write(MarkedLine(group.directory_line, group.mark));
+  const std::string file_line = MarkedLine(group.file_line, group.mark);
+  if (!file_line.empty()) file.Write(file_line);
+  const char* prefix = EntryPrefix(file_line);
+  char entry[48];
+  for (std::uint32_t i = 0; i < group.entry_count; ++i) {
+    const std::uint32_t slot = group.first_slot + i;
+    // "% 5lu": the blank flag has no effect on an unsigned conversion.
+    std::snprintf(entry, sizeof entry, "%s0x%08X %5u\n", prefix, pools.addresses[slot],
+                  pools.line_numbers[slot]);
+    file.Write(entry);
+  }
+  if (group.mark == GroupMark::kEnd || group.mark == GroupMark::kSingle || last) {
+    file.Write("$LNE_end_sequence=\n");
+  }
+}
+
+}  // namespace
+
+std::uint32_t ReadEntryAddress(std::string_view text) {
+  const std::size_t start = SkipSeparators(text, 0);
+  const std::size_t end = SkipWord(text, start);
+  return ReadTracePosition(text.substr(start, end - start));
+}
+
+std::uint32_t ReadEntryLineNumber(std::string_view text) {
+  const std::size_t address_end = SkipWord(text, SkipSeparators(text, 0));
+  const std::size_t start = SkipSeparators(text, address_end);
+  return ReadDecimal(text.substr(start, SkipWord(text, start) - start));
+}
+
+void LineGroupCollector::Take(std::string_view line) {
+  if (BeginsWith(line, '-', '*')) {
+    pending_directory_ = line;  // a later directory line replaces an earlier one
+  } else if (BeginsWith(line, '+', '*')) {
+    AddGroup(line);
+  } else if (BeginsWith(line, '+', '0')) {
+    AddEntry(line.substr(1));
+  } else if (line.starts_with('#')) {
+    pending_start_ = true;
+  } else if (line.starts_with('$')) {
+    EndSequence();
+  }
+  // Comments, plain entries and lines already marked are not carried over.
+}
+
+void LineGroupCollector::AddGroup(std::string_view file_line) {
+  LineGroup group;
+  group.directory_line = pending_directory_;
+  group.file_line = file_line;
+  group.first_slot = pools_.used;
+  if (pending_start_) {
+    group.mark = GroupMark::kStart;
+    pending_start_ = false;
+  }
+  groups_.push_back(std::move(group));
+  pending_directory_.clear();
+}
+
+// Entries with no file line before them belong to no group and are dropped,
+// and so are entries beyond the end of the pools (the used-slot count then
+// stays at its limit).
+void LineGroupCollector::AddEntry(std::string_view text) {
+  if (groups_.empty()) return;
+  LineGroup& group = groups_.back();
+  const std::uint64_t slot = std::uint64_t{group.first_slot} + group.entry_count;
+  if (slot >= LineEntryPools::kSlots) return;
+  pools_.addresses[slot] = ReadEntryAddress(text);
+  pools_.line_numbers[slot] = ReadEntryLineNumber(text);
+  ++group.entry_count;
+  pools_.CountSlot();
+}
+
+// An end line with no file line before it closes nothing.
+void LineGroupCollector::EndSequence() {
+  if (groups_.empty()) return;
+  LineGroup& group = groups_.back();
+  if (group.entry_count == 0) {
+    group.mark = GroupMark::kSingle;
+    pools_.CountSlot();
+  } else {
+    group.mark = group.mark == GroupMark::kNone ? GroupMark::kEnd : GroupMark::kSingle;
+  }
+}
+
+void MarkRepeatedFiles(std::vector<LineGroup>& groups) {
+  const std::size_t n = groups.size();
+  if (n < 2) return;
+  for (std::size_t i = 0; i < n;) {
+    const LineGroup& first = groups[i];
+    std::size_t j = i + 1;
+    if (!first.file_line.empty() && first.mark == GroupMark::kStart) {
+      while (j < n && !groups[j].file_line.empty() && groups[j].mark != GroupMark::kEnd) ++j;
+    }
+    if (first.file_line.empty() || first.mark != GroupMark::kStart || j == n) {
+      ++i;
+      continue;
+    }
+    for (std::size_t k = i + 1; k <= j; ++k) {
+      if (groups[k].file_line.empty()) continue;
+      groups[k].mark = MatchTypeName(first.file_line, groups[k].file_line)
+                           ? GroupMark::kSameFile
+                           : GroupMark::kOtherFile;
+    }
+    i = j + 1;
+  }
+}
+
+void WriteLineGroups(OutputFile& file, const std::vector<LineGroup>& groups,
+                     const LineEntryPools& pools) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    WriteGroup(file, groups[i], pools, i + 1 == groups.size());
+  }
+}
+
+}  // namespace quenmar

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/output_file.h"
+
+namespace quenmar {
+
+/// How a group of the line file stands in its sequence.
+enum class GroupMark : std::uint8_t {
+  kNone = 0,
+  kStart = 0x11,
+  kEnd = 0xFF,
+  kSingle = 0x77,
+  kSameFile = 0x22,   // -i: repeats the sequence's first file
+  kOtherFile = 0x33,  // -i: a different file inside the sequence
+};
+
+/// One file line of the line work file with the directory line before it
+/// and its entries. Lines are kept with their line feed.
+struct LineGroup {
+  std::string directory_line;  // empty when the file line had none before it
+  std::string file_line;
+  GroupMark mark = GroupMark::kNone;
+  std::uint32_t entry_count = 0;
+  std::uint32_t first_slot = 0;  // position of the first entry in the pools
+};
+
+/// The address and line-number pools shared by all groups: 200,000 slots
+/// each; entries beyond them are dropped.
+struct LineEntryPools {
+  static constexpr std::uint32_t kSlots = 200000;
+  std::vector<std::uint32_t> addresses = std::vector<std::uint32_t>(kSlots);
+  std::vector<std::uint32_t> line_numbers = std::vector<std::uint32_t>(kSlots);
+  std::uint32_t used = 0;
+
+  /// Adds 1 to the used-slot count unless it reached the end of the pools.
+  void CountSlot() {
+    if (used < kSlots) ++used;
+  }
+};
+
+/// Collects the groups from the lines of a line work file (after its first
+/// header line), one line at a time.
+class LineGroupCollector {
+ public:
+  explicit LineGroupCollector(LineEntryPools& pools) : pools_(pools) {}
+
+  void Take(std::string_view line);
+  std::vector<LineGroup>& groups() { return groups_; }
+
+ private:
+  void AddGroup(std::string_view file_line);
+  void AddEntry(std::string_view text);
+  void EndSequence();
+
+  LineEntryPools& pools_;
+  std::vector<LineGroup> groups_;
+  std::string pending_directory_;
+  bool pending_start_ = false;
+};
+
+/// Reads the address of an entry line's text (behind its first character).
+std::uint32_t ReadEntryAddress(std::string_view text);
+/// Reads the line number: the word after the address, in decimal.
+std::uint32_t ReadEntryLineNumber(std::string_view text);
+
+/// -i: marks the files of each sequence as repeating its first file or not.
+void MarkRepeatedFiles(std::vector<LineGroup>& groups);
+
+/// Writes the groups in the form of the line file.
+void WriteLineGroups(OutputFile& file, const std::vector<LineGroup>& groups,
+                     const LineEntryPools& pools);
+
+}  // namespace quenmar

@@ -1,0 +1,143 @@
+#include "dwarf/member_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dwarf/symbol_state.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+// A word-at-a-time hash of the fields that decide whether two member records
+// are the same; equal hashes are confirmed by comparing the fields.
+class FieldHash {
+ public:
+  void Add(std::string_view text) {
+    Add(static_cast<std::uint64_t>(text.size()));
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      Add(word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    Add(tail);
+  }
+  void Add(std::uint64_t value) {
+    hash_ = (hash_ ^ value) * 0x9E3779B97F4A7C15ull;
+    hash_ ^= hash_ >> 29;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+std::uint64_t Widen(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+void HashMember(FieldHash& hash, const SymbolRecord& r, std::string_view struct_name) {
+  hash.Add(struct_name);
+  hash.Add(r.name.view());
+  hash.Add(r.typen.view());
+  hash.Add(r.ident);
+  hash.Add(r.kind);
+  for (std::int32_t e : r.ele) hash.Add(Widen(e));
+  hash.Add(r.location);
+  hash.Add(Widen(r.one_byte));
+  hash.Add(Widen(r.total_byte));
+  hash.Add(r.struct_len);
+  hash.Add(r.bit_off);
+  hash.Add(r.bit_size);
+}
+
+// entry, entry2, nest, the range, the list indices and the register fields
+// are left out: lists that differ only there are shared.
+bool SameMember(const SymbolRecord& staged, std::string_view staged_struct,
+                const SymbolRecord& stored) {
+  return staged_struct == stored.struct_name.view() && staged.name == stored.name &&
+         staged.typen == stored.typen && staged.ident == stored.ident &&
+         staged.kind == stored.kind && staged.ele == stored.ele &&
+         staged.location == stored.location && staged.one_byte == stored.one_byte &&
+         staged.total_byte == stored.total_byte && staged.struct_len == stored.struct_len &&
+         staged.bit_off == stored.bit_off && staged.bit_size == stored.bit_size;
+}
+
+}  // namespace
+
+MemberStore::StagedList MemberStore::Stage(const SymbolState& state) {
+  StagedList staged;
+  staged.first = &state.table[1];
+  staged.first_struct = state.tag_a.view();
+  const std::size_t highest = std::min(state.highest_used, kWorkingRecords - 1);
+  while (staged.count + 1 <= highest && staged.first[staged.count].ident == kIdentMember) {
+    ++staged.count;
+  }
+  return staged;
+}
+
+std::uint64_t MemberStore::RunKey(const StagedList& staged) {
+  FieldHash hash;
+  hash.Add(static_cast<std::uint64_t>(staged.count));
+  for (std::size_t i = 0; i < staged.count; ++i) {
+    HashMember(hash, staged.first[i], staged.StructOf(i));
+  }
+  return hash.value();
+}
+
+bool MemberStore::RunMatches(const MemberRun& run, const StagedList& staged) const {
+  if (run.last - run.first + 1 != staged.count) return false;
+  for (std::size_t i = 0; i < staged.count; ++i) {
+    if (!SameMember(staged.first[i], staged.StructOf(i), records_[run.first + i])) return false;
+  }
+  return true;
+}
+
+const MemberStore::MemberRun* MemberStore::FindRun(const StagedList& staged,
+                                                   std::uint64_t key) const {
+  const auto found = runs_by_key_.find(key);
+  if (found == runs_by_key_.end()) return nullptr;
+  for (std::uint32_t run_index : found->second) {
+    if (RunMatches(runs_[run_index], staged)) return &runs_[run_index];
+  }
+  return nullptr;
+}
+
+// Stored copies carry no range: the range belongs to the symbol, and lists
+// are shared between symbols.
+void MemberStore::Append(const StagedList& staged, std::uint64_t key, SymbolRecord& symbol) {
+  if (kMemberStoreRecords - count_ < staged.count) return;
+  symbol.mebtop = static_cast<std::int32_t>(count_);
+  for (std::size_t i = 0; i < staged.count; ++i) {
+    SymbolRecord& stored = records_[count_ + i];
+    stored = staged.first[i];
+    stored.fstart = 0;
+    stored.fend = 0;
+  }
+  if (staged.count > 0) records_[count_].struct_name = staged.first_struct;
+  count_ += staged.count;
+  symbol.mebend = static_cast<std::int32_t>(count_) - 1;
+  if (staged.count == 0) return;
+  runs_by_key_[key].push_back(static_cast<std::uint32_t>(runs_.size()));
+  runs_.push_back(MemberRun{static_cast<std::uint32_t>(count_ - staged.count),
+                            static_cast<std::uint32_t>(count_ - 1)});
+}
+
+void MemberStore::LinkMemberList(SymbolState& state) {
+  if (!exists()) return;
+  SymbolRecord& symbol = state.table[0];
+  const StagedList staged = Stage(state);
+  if (staged.count == 0) {  // an empty list never matches and stores nothing
+    Append(staged, 0, symbol);
+    return;
+  }
+  const std::uint64_t key = RunKey(staged);
+  if (const MemberRun* run = FindRun(staged, key)) {
+    symbol.mebtop = static_cast<std::int32_t>(run->first);
+    symbol.mebend = static_cast<std::int32_t>(run->last);
+    return;
+  }
+  Append(staged, key, symbol);
+}
+
+}  // namespace quenmar::dwarf

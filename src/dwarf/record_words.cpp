@@ -1,0 +1,59 @@
+#include "dwarf/record_words.h"
+
+#include <array>
+
+#include "dwarf/symbol_record.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+struct IdentRow {
+  std::uint32_t ident;
+  std::string_view word;
+};
+
+constexpr std::array<IdentRow, 10> kIdentWords{{
+    {kIdentLabel, "LABEL"},
+    {kIdentVariable, "VARIABLE"},
+    {kIdentMember, "MEMBER"},
+    {kIdentProgram, "PROGRAM"},
+    {kIdentStaticProgram, "S_PROGRAM"},
+    {kIdentLocalStatic, "LOCAL_S"},
+    {kIdentLocalRegister, "LOCAL_R"},
+    {kIdentLocalFrame, "LOCAL_F"},
+    {kIdentUnit, "UNIT"},
+    {kIdentNon, "NON"},
+}};
+
+struct KindRow {
+  std::uint32_t bit;
+  std::string_view word;
+};
+
+// STRUCT2P stands between STRUCT and BIT although its bit is the highest.
+constexpr std::array<KindRow, 5> kKindWords{{
+    {kKindArray, "ARRAY "},
+    {kKindPointer, "POINTER "},
+    {kKindStruct, "STRUCT "},
+    {kKindStruct2P, "STRUCT2P "},
+    {kKindBit, "BIT "},
+}};
+
+}  // namespace
+
+std::string_view IdentWord(std::uint32_t ident) {
+  for (const IdentRow& row : kIdentWords) {
+    if (row.ident == ident) return row.word;
+  }
+  return {};
+}
+
+std::string KindWords(std::uint32_t kind) {
+  std::string words;
+  for (const KindRow& row : kKindWords) {
+    if ((kind & row.bit) != 0) words += row.word;
+  }
+  return words.empty() ? std::string("SIMPLE ") : words;
+}
+
+}  // namespace quenmar::dwarf

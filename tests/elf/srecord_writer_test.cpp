@@ -1,0 +1,172 @@
+#include "elf/srecord_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "elf/elf_pass_harness.h"
+#include "support/elf_builder.h"
+#include "support/temp_dir.h"
+
+namespace quenmar::elf {
+namespace {
+
+using testing::Crlf;
+using testing::ElfBuilder;
+
+constexpr char kProgHeader[] = "S00E000070726F67202020206D6F7469\n";  // "prog    mot"
+
+std::vector<std::uint8_t> Counting(std::size_t length, std::uint8_t first = 0) {
+  std::vector<std::uint8_t> bytes(length);
+  std::iota(bytes.begin(), bytes.end(), first);
+  return bytes;
+}
+
+// The S-record file of a built ELF image, written for `path`.
+std::string SRecords(const ElfBuilder& builder, const std::string& path = "prog.mot") {
+  ElfPassHarness h(builder.Build());
+  h.RunGetSection();
+  OutputFile file;
+  file.CreateInMemory();
+  WriteSRecordImage(file, path, h.reader, h.elf);
+  return file.contents();
+}
+
+TEST(SRecordImage, ThreeBytesAndTheEntry) {
+  ElfBuilder builder(true);
+  builder.SetEntry(0x1000).AddSection("P", {1, 2, 3}, 1, 6, 0x1000);
+  EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) +
+                                    "S1061000010203E3\n"
+                                    "S9031000EC\n"));
+}
+
+TEST(SRecordImage, SixteenBytesARecord) {
+  ElfBuilder builder(false);
+  builder.AddSection("D", Counting(40), 1, 3, 0x1000);
+  EXPECT_EQ(SRecords(builder),
+            Crlf(std::string(kProgHeader) +
+                 "S1131000000102030405060708090A0B0C0D0E0F64\n"
+                 "S1131010101112131415161718191A1B1C1D1E1F54\n"
+                 "S10B10202021222324252627A8\n"
+                 "S9030000FC\n"));
+}
+
+TEST(SRecordImage, TypeFollowsEachRecordsAddress) {
+  ElfBuilder builder(true);
+  builder.SetEntry(0x12345678).AddSection("P", Counting(32, 0x40), 1, 6, 0xFFF0);
+  EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) +
+                                    "S113FFF0404142434445464748494A4B4C4D4E4F85\n"
+                                    "S214010000505152535455565758595A5B5C5D5E5F72\n"
+                                    "S70512345678E6\n"));
+}
+
+TEST(SRecordImage, AddressWidthsAndTerminationTypes) {
+  struct Case {
+    std::uint32_t address;
+    std::uint32_t entry;
+    std::string data_record;
+    std::string end_record;
+  };
+  const Case cases[] = {
+      {0x00FFFF, 0x00FFFF, "S104FFFFAA53", "S903FFFFFE"},
+      {0x010000, 0x010000, "S205010000AA4F", "S804010000FA"},
+      {0xFFFFFF, 0xFFFFFF, "S205FFFFFFAA53", "S804FFFFFFFE"},
+      {0x1000000, 0x1000000, "S30601000000AA4E", "S70501000000F9"},
+      {0xFFFFFFFF, 0xFFFFFFFF, "S306FFFFFFFFAA53", "S705FFFFFFFFFE"},
+  };
+  for (const Case& c : cases) {
+    ElfBuilder builder(true);
+    builder.SetEntry(c.entry).AddSection("P", {0xAA}, 1, 3, c.address);
+    EXPECT_EQ(SRecords(builder),
+              Crlf(std::string(kProgHeader) + c.data_record + "\n" + c.end_record + "\n"))
+        << std::hex << c.address;
+  }
+}
+
+TEST(SRecordImage, HeaderRecordNamesTheFile) {
+  struct Case {
+    std::string path;
+    std::string name_field;  // 11 characters
+  };
+  const Case cases[] = {
+      {"prog.mot", "prog    mot"},
+      {"dir.d/sub\\prog.mot", "prog    mot"},
+      {"a_long_program_name.mot", "a_long_pmot"},
+      {"noext", "           "},
+      {"x.motorola", "x       mot"},
+      {"two.dots.mot", "two     dot"},
+  };
+  for (const Case& c : cases) {
+    OutputFile expected;
+    expected.CreateInMemory();
+    WriteSRecord(expected,
+                 {reinterpret_cast<const std::uint8_t*>(c.name_field.data()), 11}, 0, 0);
+    ElfBuilder builder(true);
+    EXPECT_EQ(SRecords(builder, c.path), expected.contents() + "S9030000FC\r\n") << c.path;
+  }
+}
+
+TEST(SRecordImage, OnlyWritableOrExecutableProgramSections) {
+  struct Case {
+    std::uint32_t type;
+    std::uint32_t flags;
+    bool written;
+  };
+  const Case cases[] = {
+      {1, 3, true},  {1, 6, true},  {1, 0x13, true},  {1, 0x80000006, true},
+      {1, 2, false}, {1, 7, false}, {1, 0, false},    {1, 1, false},
+      {8, 3, false}, {2, 3, false}, {7, 6, false},
+  };
+  for (const Case& c : cases) {
+    ElfBuilder builder(true);
+    builder.AddSection("S", {0xAA}, c.type, c.flags, 0x100);
+    const std::string records = SRecords(builder);
+    EXPECT_EQ(records.find("S1040100AA50") != std::string::npos, c.written)
+        << c.type << " " << std::hex << c.flags;
+  }
+}
+
+TEST(SRecordImage, SectionsInNumberOrderWithoutJoining) {
+  ElfBuilder builder(true);
+  builder.AddSection("B", {2}, 1, 3, 0x101);
+  builder.AddSection("A", {1}, 1, 3, 0x100);
+  builder.AddSection("Empty", {}, 1, 3, 0x200);
+  EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) +
+                                    "S104010102F7\n"
+                                    "S104010001F9\n"
+                                    "S9030000FC\n"));
+}
+
+TEST(SRecordImage, SectionsOutsideTheImageAreLeftOut) {
+  ElfBuilder builder(true);
+  builder.AddSection("Out", {1, 2, 3, 4}, 1, 6, 0x100);
+  builder.AddSection("In", {5}, 1, 6, 0x200);
+  const std::vector<std::uint8_t> good = builder.Build();
+  const std::size_t out_header = testing::SectionHeaderPos(good, true, 1);
+  struct Case {
+    std::uint32_t offset, size;
+  };
+  const Case cases[] = {{0xFFFFFFF0, 4}, {0x10, 0xFFFFFFF8}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> image = good;
+    testing::PatchField(image, true, out_header + testing::kShOffsetField, c.offset, 4);
+    testing::PatchField(image, true, out_header + testing::kShSizeField, c.size, 4);
+    ElfPassHarness h(std::move(image));
+    ASSERT_TRUE(h.RunGetSection());
+    OutputFile file;
+    file.CreateInMemory();
+    WriteSRecordImage(file, "prog.mot", h.reader, h.elf);
+    EXPECT_EQ(file.contents(), Crlf(std::string(kProgHeader) + "S104020005F4\nS9030000FC\n"));
+  }
+}
+
+TEST(SRecordImage, RefusedFileGivesHeaderAndTerminationOnly) {
+  ElfBuilder builder(true);
+  builder.SetClass(2).AddSection("P", {1}, 1, 6, 0x100);
+  EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) + "S9030000FC\n"));
+}
+
+}  // namespace
+}  // namespace quenmar::elf
