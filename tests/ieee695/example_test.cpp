@@ -10,7 +10,7 @@
 namespace quenmar {
 namespace {
 
-const std::string kExamplePath = std::string(QUENMAR_SOURCE_DIR) + "/examples/blink.x30";
+const std::string kExamplePath = std::string(QUENMAR_SOURCE_DIR) + "/examples/example.ieee695.x30";
 
 TEST(IeeeExample, ShippedFileIsTheBuilderImage) {
   // Regenerate with the builder when the example changes on purpose.
