@@ -244,13 +244,7 @@ TEST(WriteSymbolRecord, PassedOverRecords) {
 // bodies of src/dwarf/location_stubs.cpp stand in for them, these two tests
 // skip; once the rules are in, they must pass.
 
-bool RegisterRulesPresent() {
-  FixedText<32> text;
-  return FormatRegisterName(TargetFor(elf::kMachineSh), text, 0x52, 0, 0) && text.view() == "R2";
-}
-
 TEST(WriteSymbolRecordWithRegisterRules, LongLongLocalPairsRegisterPieces) {
-  if (!RegisterRulesPresent()) GTEST_SKIP() << "register rules not built yet";
   WriterRun w(WriterRun::Store::kAbsent, elf::kMachineSh);
   SymbolRecord r = Variable("ll", 0, "long long", 8);
   r.ident = kIdentLocalRegister;
@@ -299,7 +293,6 @@ SymbolRecord MovingStructureLocal() {
 }
 
 TEST(WriteSymbolRecordWithRegisterRules, RxStructureLocalSelectsRows) {
-  if (!RegisterRulesPresent()) GTEST_SKIP() << "register rules not built yet";
   WriterRun w(WriterRun::Store::kAbsent, elf::kMachineRx);
   SymbolRecord r = MovingStructureLocal();
   EXPECT_EQ(Written(w, r), Crlf(": index[0]\n+ nest[0]\n+ name[st]\n+ location[0x0]\n"
