@@ -53,7 +53,10 @@ bool IsRegisterRelative(TargetFamily target, std::uint32_t code);
 /// Reads one location list at image position `pos` into `table` from row 0
 /// (rows run on across the list's entries), adding `base` to every address
 /// and tracing each operation into `trace`. Returns the position after the
-/// list's end entry. With -l nothing is read.
+/// list's end entry, or the section end for a list cut off by it. With -l,
+/// or when `pos` lies outside the .debug_loc data recorded by
+/// GetDebugLocAll, nothing is read, the table is unchanged and `pos` is
+/// returned.
 std::size_t ReadLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
                              FlocTable& table, std::size_t pos);
 
@@ -62,7 +65,10 @@ struct BlockLocation {
   enum class Kind { kNoEffect, kNon, kAddress, kRegister, kFrame };
   Kind kind = Kind::kNoEffect;
   std::uint32_t address = 0;  // kAddress (low 16 bits with a 2-byte address size)
-  bool registers_set = false; // regcode/regop1/regop2 were given (DW_OP_regx may leave them)
+  /// regcode/regop1/regop2 were given. A DW_OP_regx followed by an operation
+  /// other than DW_OP_piece leaves them unset: the record keeps its register
+  /// fields, and regn is then empty.
+  bool registers_set = false;
   std::uint32_t regcode = 0;
   std::int32_t regop1 = 0;
   std::int32_t regop2 = 0;
@@ -74,9 +80,20 @@ struct BlockLocation {
 BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& block,
                                     const FrameBaseState& frame_base);
 
+/// The frame-base state a DW_FORM_block1 DW_AT_frame_base sets: op and
+/// operands of its first operation.
+FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block);
+
+/// DW_AT_location or DW_AT_low_pc of a label in DW_FORM_block1: the value of
+/// a first DW_OP_addr, DW_OP_const4u or DW_OP_const4s; false for any other
+/// first operation (`address` is then unchanged).
+bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address);
+
 /// A DW_FORM_data4 location or frame base: reads the list at that offset of
 /// .debug_loc with `base` into the record's rows and sets regcode, regop1,
-/// regop2 from row 0 and regn. Leaves ident alone.
+/// regop2 from row 0 and regn. Leaves ident alone. Without a recorded
+/// .debug_loc, or with an offset outside it, the rows are all zero (regcode
+/// 0, regn unchanged).
 void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
                        std::uint32_t base, SymbolRecord& record);
 

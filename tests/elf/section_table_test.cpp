@@ -151,6 +151,19 @@ TEST(GetSection, EveryDebugInfoSectionWritesItsVersionLine) {
   EXPECT_EQ(h.elf.dwarf.debug_info, second);
 }
 
+// Debug information kept in a companion file leaves NOBITS sections behind
+// whose offsets point at unrelated bytes; those are not a unit header.
+TEST(GetSection, NobitsDebugInfoHasNoVersionToRead) {
+  ElfBuilder builder(true);
+  builder.AddSection(".debug_info", std::vector<std::uint8_t>(11), testing::kShtNobits);
+  builder.AddSection(".data", DebugInfo(true, 2, 2));  // lies where the NOBITS offset points
+  ElfPassHarness h(builder.Build());
+  ASSERT_TRUE(h.RunGetSection());
+  EXPECT_EQ(h.symbol_file.contents(), "/Dwarf-Version[0]\r\n");
+  EXPECT_EQ(h.elf.dwarf.dwarf_version, 0u);
+  EXPECT_EQ(h.elf.dwarf.address_size, 4u);
+}
+
 TEST(GetSection, NoDebugInfoKeepsDefaults) {
   ElfBuilder builder(true);
   builder.AddSection(".text", {1, 2});
