@@ -64,17 +64,19 @@ def run_once(argv):
         proc = subprocess.Popen(argv, stdout=null, stderr=null)
         _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
 
 
 def measure(commands, runs):
-    results = {name: {"wall": [], "rss": [], "status": None} for name, _ in commands}
+    results = {name: {"wall": [], "cpu": [], "rss": [], "status": None} for name, _ in commands}
     for round_ in range(runs + 1):  # round 0 is the warm-up
         for name, argv in commands:
-            wall, rss, status = run_once(argv)
+            wall, cpu, rss, status = run_once(argv)
             results[name]["status"] = status
             if round_ > 0:
                 results[name]["wall"].append(wall)
+                results[name]["cpu"].append(cpu)
                 results[name]["rss"].append(rss)
     return results
 
@@ -83,12 +85,13 @@ def table(title, size, results):
     mb = size / (1024 * 1024)
     base = statistics.median(results["quenmar"]["wall"]) if "quenmar" in results else None
     lines = [f"\n### {title} ({mb:.1f} MB)\n",
-             "| command | median s | min s | max s | peak MB | MB/s | quenmar / this | exit |",
-             "|---|---:|---:|---:|---:|---:|---:|---:|"]
+             "| command | median s | min s | max s | cpu s | peak MB | MB/s | quenmar / this | exit |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for name, r in results.items():
         med = statistics.median(r["wall"])
         ratio = f"{base / med:.3f}" if base and name != "quenmar" else ""
         lines.append(f"| {name} | {med:.3f} | {min(r['wall']):.3f} | {max(r['wall']):.3f} | "
+                     f"{statistics.median(r['cpu']):.3f} | "
                      f"{max(r['rss']):.0f} | {mb / med:.1f} | {ratio} | {r['status']} |")
     if "quenmar -a" in results and "objcopy -O srec" in results:
         srec = (statistics.median(results["quenmar -a"]["wall"]) - base)
