@@ -1,36 +1,39 @@
 #include "common/dump_format.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quenmar {
 namespace {
 
 constexpr std::size_t kValueColumn = 20;
 constexpr std::size_t kDumpLineWidth = 128;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
 std::size_t FormatDumpValues(const ByteReader& reader, std::string& text, std::size_t pos,
                              std::size_t count, unsigned size) {
   if (size != 1 && size != 2 && size != 4) return pos;
-  char field[16];
+  // Every attribute value of the walk passes through here, trace or not, so
+  // the digits are made by hand rather than with a formatted print.
+  const unsigned digits = size * 2;
+  char field[12] = {'0', 'x'};
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t value = 0;
     pos = reader.ReadField(value, pos, size);
-    std::snprintf(field, sizeof field, "0x%0*X ", static_cast<int>(size * 2), value);
-    text += field;
+    for (unsigned d = 0; d < digits; ++d) field[2 + d] = kHexDigits[(value >> (4 * (digits - 1 - d))) & 0x0F];
+    field[2 + digits] = ' ';
+    text.append(field, 3 + digits);
   }
   return pos;
 }
 
 std::size_t HexBytesText(const ByteReader& reader, std::string& text, std::size_t pos,
                          std::size_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < count; ++i, ++pos) {
     const std::uint8_t byte = reader.U8(pos);
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
+    text += kHexDigits[byte >> 4];
+    text += kHexDigits[byte & 0x0F];
   }
   return pos;
 }

@@ -1,11 +1,22 @@
 #include "common/output_file.h"
 
+#include <cstring>
+
 namespace quenmar {
+namespace {
+
+// Bytes gathered before one write to the disk file.
+constexpr std::size_t kBufferSize = 1 << 16;
+
+}  // namespace
 
 bool OutputFile::Create(const std::string& path) {
   Close();
   file_ = std::fopen(path.c_str(), "wb");
-  if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  if (file_) {
+    buffer_.reserve(kBufferSize);
+    buffer_.clear();
+  }
   return file_ != nullptr;
 }
 
@@ -15,27 +26,32 @@ void OutputFile::CreateInMemory() {
   memory_.clear();
 }
 
-void OutputFile::WriteRaw(std::string_view bytes) {
-  if (file_) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  } else if (in_memory_) {
-    memory_.append(bytes);
-  }
+void OutputFile::Flush() {
+  if (file_ && !buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  buffer_.clear();
 }
 
+// The converters write many short lines; they are gathered here with their
+// line ends turned into CR LF, and reach the C library in large blocks.
 void OutputFile::Write(std::string_view text) {
+  if (!file_ && !in_memory_) return;
+  std::string& out = file_ ? buffer_ : memory_;
   std::size_t start = 0;
   for (std::size_t nl = text.find('\n'); nl != std::string_view::npos;
        nl = text.find('\n', start)) {
-    WriteRaw(text.substr(start, nl - start));
-    WriteRaw("\r\n");
+    out.append(text.data() + start, nl - start);
+    out.append("\r\n", 2);
     start = nl + 1;
   }
-  WriteRaw(text.substr(start));
+  out.append(text.data() + start, text.size() - start);
+  if (file_ && buffer_.size() >= kBufferSize) Flush();
 }
 
 void OutputFile::Close() {
-  if (file_) std::fclose(file_);
+  if (file_) {
+    Flush();
+    std::fclose(file_);
+  }
   file_ = nullptr;
   in_memory_ = false;
 }

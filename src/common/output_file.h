@@ -28,9 +28,10 @@ class OutputFile {
   const std::string& contents() const { return memory_; }
 
  private:
-  void WriteRaw(std::string_view bytes);
+  void Flush();
 
   std::FILE* file_ = nullptr;
+  std::string buffer_;  // bytes of a disk file not yet handed to the C library
   bool in_memory_ = false;
   std::string memory_;
 };

@@ -42,13 +42,18 @@ void RunContext::TraceFormat(OutputFile* file, const char* format, ...) {
   TraceText(file, text);
 }
 
+// Record lines are written by the hundred thousand: formatted on the stack,
+// handed over without a string of their own.
 void RunContext::WriteFormat(OutputFile* file, const char* format, ...) {
   if (!file) return;
+  char buffer[kFormatLimit + 1];
   std::va_list args;
   va_start(args, format);
-  const std::string text = FormatArgs(format, args);
+  const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  file->Write(text);
+  if (written <= 0) return;
+  file->Write(std::string_view(buffer, std::min<std::size_t>(static_cast<std::size_t>(written),
+                                                             kFormatLimit)));
 }
 
 void RunContext::WriteRecordLine(OutputFile* file, std::string_view text, bool echo) {
