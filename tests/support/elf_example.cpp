@@ -24,7 +24,7 @@ constexpr std::uint32_t kEncodingUnsigned = 0x08;
 enum ExampleAbbrev : std::uint32_t {
   kUnit = 1,         // compile_unit (children): name, low_pc, high_pc, stmt_list
   kBaseType,         // base_type: name, byte_size, encoding
-  kGlobal,           // variable: name, external, type, location block1
+  kGlobal,           // variable: external, name, type, location block1
   kStatic,           // variable: name, type, location block1 (no DW_AT_external)
   kLocal,            // variable: name, type, location block1
   kListLocal,        // variable: name, type, location data4 (a .debug_loc list)
@@ -32,15 +32,15 @@ enum ExampleAbbrev : std::uint32_t {
   kStruct,           // structure_type (children): name, byte_size
   kUnnamedStruct,    // structure_type (children): byte_size
   kUnion,            // union_type (children): name, byte_size
-  kMember,           // member: name, type, data_member_location
-  kBitMember,        // member: name, type, byte_size, bit_size, bit_offset, data_member_location
+  kMember,           // member: name, data_member_location, type
+  kBitMember,        // member: name, data_member_location, bit_offset, bit_size, type
   kPointer,          // pointer_type: byte_size, type
   kTypedef,          // typedef: name, type
   kArray,            // array_type (children): type
   kSubrange,         // subrange_type: count
   kEnum,             // enumeration_type (children): name, byte_size
   kEnumerator,       // enumerator: name, const_value
-  kFunction,         // subprogram (children): external, name, low_pc, high_pc, frame_base
+  kStaticFunction,   // subprogram (children): name, low_pc, high_pc, frame_base (no DW_AT_external)
   kTypedFunction,    // subprogram (children): external, name, type, low_pc, high_pc, frame_base
 };
 
@@ -51,7 +51,7 @@ void AddExampleAbbrevs(AbbrevTable& t) {
   t.Add(kBaseType, kTagBaseType, false,
         {{kAtName, kFormString}, {kAtByteSize, kFormData1}, {kAtEncoding, kFormData1}});
   t.Add(kGlobal, kTagVariable, false,
-        {{kAtName, kFormString}, {kAtExternal, kFormFlag}, {kAtType, kFormRefAddr},
+        {{kAtExternal, kFormFlag}, {kAtName, kFormString}, {kAtType, kFormRefAddr},
          {kAtLocation, kFormBlock1}});
   t.Add(kStatic, kTagVariable, false,
         {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtLocation, kFormBlock1}});
@@ -64,21 +64,22 @@ void AddExampleAbbrevs(AbbrevTable& t) {
   t.Add(kStruct, kTagStructureType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
   t.Add(kUnnamedStruct, kTagStructureType, true, {{kAtByteSize, kFormData1}});
   t.Add(kUnion, kTagUnionType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
+  // The member's offset comes before its type, so that it is recorded on the
+  // member before the type's own members take the following records.
   t.Add(kMember, kTagMember, false,
-        {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtDataMemberLocation, kFormBlock1}});
+        {{kAtName, kFormString}, {kAtDataMemberLocation, kFormBlock1}, {kAtType, kFormRefAddr}});
   t.Add(kBitMember, kTagMember, false,
-        {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtByteSize, kFormData1},
-         {kAtBitSize, kFormData1}, {kAtBitOffset, kFormData1},
-         {kAtDataMemberLocation, kFormBlock1}});
+        {{kAtName, kFormString}, {kAtDataMemberLocation, kFormBlock1}, {kAtBitOffset, kFormData1},
+         {kAtBitSize, kFormData1}, {kAtType, kFormRefAddr}});
   t.Add(kPointer, kTagPointerType, false, {{kAtByteSize, kFormData1}, {kAtType, kFormRefAddr}});
   t.Add(kTypedef, kTagTypedef, false, {{kAtName, kFormString}, {kAtType, kFormRefAddr}});
   t.Add(kArray, kTagArrayType, true, {{kAtType, kFormRefAddr}});
   t.Add(kSubrange, kTagSubrangeType, false, {{kAtCount, kFormData1}});
   t.Add(kEnum, kTagEnumerationType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
   t.Add(kEnumerator, kTagEnumerator, false, {{kAtName, kFormString}, {kAtConstValue, kFormData1}});
-  t.Add(kFunction, kTagSubprogram, true,
-        {{kAtExternal, kFormFlag}, {kAtName, kFormString}, {kAtLowPc, kFormAddr},
-         {kAtHighPc, kFormAddr}, {kAtFrameBase, kFormBlock1}});
+  t.Add(kStaticFunction, kTagSubprogram, true,
+        {{kAtName, kFormString}, {kAtLowPc, kFormAddr}, {kAtHighPc, kFormAddr},
+         {kAtFrameBase, kFormBlock1}});
   t.Add(kTypedFunction, kTagSubprogram, true,
         {{kAtExternal, kFormFlag}, {kAtName, kFormString}, {kAtType, kFormRefAddr},
          {kAtLowPc, kFormAddr}, {kAtHighPc, kFormAddr}, {kAtFrameBase, kFormBlock1}});
@@ -135,20 +136,20 @@ void AddMainUnit(DwarfBuilder& dw, const AbbrevTable& t, const Target& target) {
   u.Null();
   // struct node { int value; struct node *next; };
   u.Entry(kStruct, {Str("node"), Num(8)}, "node");
-  u.Entry(kMember, {Str("value"), Ref("int"), MemberAt(0)});
-  u.Entry(kMember, {Str("next"), Ref("node_ptr"), MemberAt(4)});
+  u.Entry(kMember, {Str("value"), MemberAt(0), Ref("int")});
+  u.Entry(kMember, {Str("next"), MemberAt(4), Ref("node_ptr")});
   u.Null();
   u.Entry(kPointer, {Num(4), Ref("node")}, "node_ptr");
   // struct point { int x, y; };
   u.Entry(kStruct, {Str("point"), Num(8)}, "point");
-  u.Entry(kMember, {Str("x"), Ref("int"), MemberAt(0)});
-  u.Entry(kMember, {Str("y"), Ref("int"), MemberAt(4)});
+  u.Entry(kMember, {Str("x"), MemberAt(0), Ref("int")});
+  u.Entry(kMember, {Str("y"), MemberAt(4), Ref("int")});
   u.Null();
   // union value { int i; float f; unsigned char bytes[4]; };
   u.Entry(kUnion, {Str("value"), Num(4)}, "value");
-  u.Entry(kMember, {Str("i"), Ref("int"), MemberAt(0)});
-  u.Entry(kMember, {Str("f"), Ref("float"), MemberAt(0)});
-  u.Entry(kMember, {Str("bytes"), Ref("uchar4"), MemberAt(0)});
+  u.Entry(kMember, {Str("i"), MemberAt(0), Ref("int")});
+  u.Entry(kMember, {Str("f"), MemberAt(0), Ref("float")});
+  u.Entry(kMember, {Str("bytes"), MemberAt(0), Ref("uchar4")});
   u.Null();
   u.Entry(kArray, {Ref("uchar")}, "uchar4");
   u.Entry(kSubrange, {Num(4)});
@@ -156,29 +157,32 @@ void AddMainUnit(DwarfBuilder& dw, const AbbrevTable& t, const Target& target) {
   // struct sample { struct point pos; union value u; unsigned ready:1, level:3;
   //                 enum Mode mode; };
   u.Entry(kStruct, {Str("sample"), Num(20)}, "sample");
-  u.Entry(kMember, {Str("pos"), Ref("point"), MemberAt(0)});
-  u.Entry(kMember, {Str("u"), Ref("value"), MemberAt(8)});
-  u.Entry(kBitMember, {Str("ready"), Ref("uint"), Num(4), Num(1), Num(31), MemberAt(12)});
-  u.Entry(kBitMember, {Str("level"), Ref("uint"), Num(4), Num(3), Num(28), MemberAt(12)});
-  u.Entry(kMember, {Str("mode"), Ref("Mode"), MemberAt(16)});
+  u.Entry(kMember, {Str("pos"), MemberAt(0), Ref("point")});
+  u.Entry(kMember, {Str("u"), MemberAt(8), Ref("value")});
+  u.Entry(kBitMember, {Str("ready"), MemberAt(12), Num(31), Num(1), Ref("uint")});
+  u.Entry(kBitMember, {Str("level"), MemberAt(12), Num(28), Num(3), Ref("uint")});
+  u.Entry(kMember, {Str("mode"), MemberAt(16), Ref("Mode")});
   u.Null();
   u.Entry(kArray, {Ref("sample")}, "sample3");
   u.Entry(kSubrange, {Num(3)});
   u.Null();
   // typedef struct { unsigned char id, len; } header_t;
   u.Entry(kUnnamedStruct, {Num(2)}, "header_struct");
-  u.Entry(kMember, {Str("id"), Ref("uchar"), MemberAt(0)});
-  u.Entry(kMember, {Str("len"), Ref("uchar"), MemberAt(1)});
+  u.Entry(kMember, {Str("id"), MemberAt(0), Ref("uchar")});
+  u.Entry(kMember, {Str("len"), MemberAt(1), Ref("uchar")});
   u.Null();
   u.Entry(kTypedef, {Str("header_t"), Ref("header_struct")}, "header_t");
   u.Entry(kPointer, {Num(4), Ref("int")}, "int_ptr");
 
-  u.Entry(kGlobal, {Str("list_head"), Num(1), Ref("node"), Expr(LocationExpr(be).Addr(kListHead))});
-  u.Entry(kGlobal, {Str("samples"), Num(1), Ref("sample3"), Expr(LocationExpr(be).Addr(kSamples))});
-  u.Entry(kGlobal, {Str("packet_header"), Num(1), Ref("header_t"),
+  u.Entry(kGlobal, {Num(1), Str("list_head"), Ref("node"),
+                    Expr(LocationExpr(be).Addr(kListHead))});
+  u.Entry(kGlobal, {Num(1), Str("samples"), Ref("sample3"),
+                    Expr(LocationExpr(be).Addr(kSamples))});
+  u.Entry(kGlobal, {Num(1), Str("packet_header"), Ref("header_t"),
                     Expr(LocationExpr(be).Addr(kPacketHeader))});
-  u.Entry(kGlobal, {Str("mode"), Num(1), Ref("Mode"), Expr(LocationExpr(be).Addr(kMode))});
-  u.Entry(kGlobal, {Str("cursor"), Num(1), Ref("int_ptr"), Expr(LocationExpr(be).Addr(kCursor))});
+  u.Entry(kGlobal, {Num(1), Str("mode"), Ref("Mode"), Expr(LocationExpr(be).Addr(kMode))});
+  u.Entry(kGlobal, {Num(1), Str("cursor"), Ref("int_ptr"),
+                    Expr(LocationExpr(be).Addr(kCursor))});
   u.Entry(kStatic, {Str("tick_count"), Ref("uint"), Expr(LocationExpr(be).Addr(kTickCount))});
 
   // int main(void) { int i; struct point p; static unsigned int calls; ... }
@@ -189,7 +193,7 @@ void AddMainUnit(DwarfBuilder& dw, const AbbrevTable& t, const Target& target) {
   u.Entry(kStatic, {Str("calls"), Ref("uint"), Expr(LocationExpr(be).Addr(kCalls))});
   u.Null();
   // static void update(struct node *n) { int sum; ... }
-  u.Entry(kFunction, {Num(0), Str("update"), Num(kMainEnd), Num(kUpdateEnd), frame_base});
+  u.Entry(kStaticFunction, {Str("update"), Num(kMainEnd), Num(kUpdateEnd), frame_base});
   u.Entry(kParameter, {Str("n"), Ref("node_ptr"), Expr(LocationExpr(be).Reg(1))});
   u.Entry(kLocal, {Str("sum"), Ref("int"), Expr(LocationExpr(be).Fbreg(-4))});
   u.Null();
@@ -206,19 +210,19 @@ void AddSensorUnit(DwarfBuilder& dw, const AbbrevTable& t, const Target& target,
   u.Entry(kBaseType, {Str("unsigned short"), Num(2), Num(kEncodingUnsigned)}, "s_ushort");
   u.Entry(kBaseType, {Str("unsigned char"), Num(1), Num(kEncodingUnsigned)}, "s_uchar");
   u.Entry(kStruct, {Str("node"), Num(8)}, "s_node");
-  u.Entry(kMember, {Str("value"), Ref("s_int"), MemberAt(0)});
-  u.Entry(kMember, {Str("next"), Ref("s_node_ptr"), MemberAt(4)});
+  u.Entry(kMember, {Str("value"), MemberAt(0), Ref("s_int")});
+  u.Entry(kMember, {Str("next"), MemberAt(4), Ref("s_node_ptr")});
   u.Null();
   u.Entry(kPointer, {Num(4), Ref("s_node")}, "s_node_ptr");
   // struct reading { unsigned short raw; unsigned char channel, valid; };
   u.Entry(kStruct, {Str("reading"), Num(4)}, "reading");
-  u.Entry(kMember, {Str("raw"), Ref("s_ushort"), MemberAt(0)});
-  u.Entry(kMember, {Str("channel"), Ref("s_uchar"), MemberAt(2)});
-  u.Entry(kMember, {Str("valid"), Ref("s_uchar"), MemberAt(3)});
+  u.Entry(kMember, {Str("raw"), MemberAt(0), Ref("s_ushort")});
+  u.Entry(kMember, {Str("channel"), MemberAt(2), Ref("s_uchar")});
+  u.Entry(kMember, {Str("valid"), MemberAt(3), Ref("s_uchar")});
   u.Null();
-  u.Entry(kGlobal, {Str("sensor_value"), Num(1), Ref("s_ushort"),
+  u.Entry(kGlobal, {Num(1), Str("sensor_value"), Ref("s_ushort"),
                     Expr(LocationExpr(be).Addr(kSensorValue))});
-  u.Entry(kGlobal, {Str("spare_node"), Num(1), Ref("s_node"),
+  u.Entry(kGlobal, {Num(1), Str("spare_node"), Ref("s_node"),
                     Expr(LocationExpr(be).Addr(kSpareNode))});
   // int read_sensor(int channel) { int raw; struct reading r; ... }
   u.Entry(kTypedFunction, {Num(1), Str("read_sensor"), Ref("s_int"), Num(kUpdateEnd),
