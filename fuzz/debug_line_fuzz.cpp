@@ -1,0 +1,50 @@
+// The .debug_line pass alone, in memory. The first input byte chooses the
+// switches (-d, -i, -f, -r), the second the byte order, the target (SH or
+// RX), the DWARF version in effect (2 to 5) and the address size (4, 2, 1,
+// 8); the rest is the section, which ends where the input ends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/byte_reader.h"
+#include "common/message_channel.h"
+#include "common/output_file.h"
+#include "common/run_context.h"
+#include "dwarf/dwarf_run.h"
+#include "dwarf/passes.h"
+#include "elf/symbol_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quenmar;
+  if (size < 2) return 0;
+  ConvertOptions options;
+  options.dump = (data[0] & 1) ? kOn : kOff;
+  options.inline_delete = (data[0] & 2) ? kOn : kOff;
+  options.include_files = (data[0] & 4) ? kOn : kOff;
+  options.directory_info = (data[0] & 8) ? kOff : kOn;
+  std::string console;
+  MessageChannel channel(&console);
+  RunContext run(options, channel);
+
+  // One byte in front: a section at file offset 0 counts as absent.
+  std::vector<std::uint8_t> image(1, 0);
+  image.insert(image.end(), data + 2, data + size);
+  const ByteReader reader(image, (data[1] & 1) ? kLittleEndianFlag : kBigEndianFlag);
+  static const std::uint32_t kAddressSizes[] = {4, 2, 1, 8};
+  elf::ElfFile elf;
+  elf.header.e_machine = (data[1] & 2) ? elf::kMachineRx : elf::kMachineSh;
+  elf.sections.resize(2);
+  elf.sections[1].sh_offset = 1;
+  elf.sections[1].sh_size = static_cast<std::uint32_t>(size - 2);
+  elf.dwarf.debug_line = 1;
+  elf.dwarf.dwarf_version = 2 + ((data[1] >> 2) & 3);
+  elf.dwarf.address_size = kAddressSizes[(data[1] >> 4) & 3];
+
+  elf::ElfSymbolTable symbols;
+  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
+  OutputFile file;
+  file.CreateInMemory();
+  dwarf::GetDebugLineAll(dwarf, file);
+  return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "common/output_file.h"
+#include "common/run_context.h"
+
+namespace quenmar::dwarf {
+
+inline constexpr std::size_t kMaxUnitDirectories = 256;
+inline constexpr std::size_t kMaxUnitFiles = 256;
+inline constexpr std::size_t kMaxIncludeFiles = 2047;
+
+/// Directory and file names are kept to their first 255 characters.
+using LineName = FixedText<256>;
+
+/// Set on a file once it was written as a unit's source file.
+inline constexpr std::uint8_t kFileUsed = 255;
+
+/// One file of a unit's file table.
+struct FileEntry {
+  /// Empty when the directory index is below 1 or beyond the unit's directories.
+  LineName directory_name;
+  LineName file_name;
+  std::uint8_t directory_index = 0;  // low 8 bits
+  std::uint8_t time = 0;             // low 8 bits, shown only
+  std::uint8_t length = 0;           // low 8 bits, shown only
+  std::uint8_t used_mark = 0;
+};
+
+/// The directory and file tables of the unit being read.
+struct LineUnitTables {
+  LineUnitTables() {
+    directories.reserve(kMaxUnitDirectories);
+    files.reserve(kMaxUnitFiles);
+  }
+  void Clear() {
+    directories.clear();
+    files.clear();
+  }
+  /// The name of directory `index` (from 1) as a file entry keeps it.
+  std::string_view DirectoryNameOf(std::int8_t index) const;
+
+  std::vector<LineName> directories;  // numbered from 1
+  std::vector<FileEntry> files;       // numbered from 1
+};
+
+/// The files that the units of one pass named, for the row-less sequences
+/// of -f that tell the viewer about include files.
+class IncludeFileList {
+ public:
+  IncludeFileList() { entries_.reserve(kMaxIncludeFiles); }
+  void Clear() { entries_.clear(); }
+  /// The entry whose name begins with `name` (letter case ignored) and ends
+  /// there or at a blank, control character or byte of 0x80 and above.
+  FileEntry* Find(std::string_view name);
+  /// False when the list is full and the copy is not kept.
+  bool Append(const FileEntry& file);
+  const std::vector<FileEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<FileEntry> entries_;
+};
+
+/// True when the text from the last "." of `file_name` is ".c", ".s",
+/// ".asm" or ".src" (letter case ignored, optionally followed by a word end).
+bool HasSourceExtension(std::string_view file_name);
+
+/// Writes the directory and file lines of the line work file.
+class LineFileWriter {
+ public:
+  LineFileWriter(RunContext& run, OutputFile& file, LineUnitTables& unit,
+                 IncludeFileList& includes)
+      : run_(run), file_(file), unit_(unit), includes_(includes) {}
+
+  /// The directory and file lines of the unit's source file: the first file
+  /// with a source extension, whatever `file_number` says; the number only
+  /// decides whether the over-index comment is written instead.
+  void EmitSourceFile(std::uint32_t file_number);
+  /// "-****  name" (or "/****  name" with -r), "(null)" below 1, the
+  /// over-index comment beyond the unit's directories.
+  void EmitDirectoryLine(int directory_index);
+  /// With -f: adds the file to the include list, or carries its used mark
+  /// over to the entry of the same name.
+  void RememberIncludeFile(const FileEntry& file);
+  /// A sequence without rows that names one include file.
+  void EmitIncludeFileSequence(const FileEntry& entry);
+
+ private:
+  void WriteDirectoryName(std::string_view name);
+
+  RunContext& run_;
+  OutputFile& file_;
+  LineUnitTables& unit_;
+  IncludeFileList& includes_;
+};
+
+}  // namespace quenmar::dwarf

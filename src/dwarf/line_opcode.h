@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/byte_reader.h"
+
+namespace quenmar::dwarf {
+
+/// What an opcode of a line-number program does. Which opcodes are special
+/// follows from the DWARF version in effect for the run, not from the
+/// header's opcode_base.
+enum class LineOpKind {
+  kExtended,        // 0
+  kCopy,            // 1
+  kAdvancePc,       // 2
+  kAdvanceLine,     // 3
+  kSetFile,         // 4
+  kSetColumn,       // 5
+  kNothing,         // 6, 7; 10, 11 under DWARF 3; everything but 9 from 6 up above DWARF 3
+  kConstAddPc,      // 8
+  kFixedAdvancePc,  // 9
+  kSetIsa,          // 12 under DWARF 3
+  kSpecial,
+};
+
+LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version);
+
+/// Extended sub-opcodes the pass acts on; all others are only skipped.
+inline constexpr std::uint8_t kEndSequence = 1;
+inline constexpr std::uint8_t kSetAddress = 2;
+inline constexpr std::uint8_t kDefineFile = 3;
+
+/// One decoded opcode with its operands.
+struct LineOp {
+  std::uint8_t opcode = 0;
+  LineOpKind kind = LineOpKind::kNothing;
+  std::uint32_t operand = 0;        // ULEB128 or fixed operand, extended length
+  std::int32_t signed_operand = 0;  // DW_LNS_advance_line
+  std::uint8_t sub_opcode = 0;
+  std::size_t sub_start = 0;        // position of the sub-opcode byte
+  // DW_LNE_set_address: the bits of the address register that the field
+  // replaces (an address size of 2 replaces only the low 16 bits).
+  std::uint32_t address_value = 0;
+  std::uint32_t address_mask = 0;
+  std::size_t next = 0;             // where the next opcode starts
+};
+
+/// Decodes the opcode at `pos`. An extended opcode ends `operand` bytes past
+/// its sub-opcode byte, whatever its sub-opcode read.
+LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
+                    std::uint32_t address_size);
+
+/// The -d label of an opcode, 26 characters wide (27 for set_epilogue_begin).
+std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version);
+/// The label of an extended sub-opcode; empty for those without one.
+std::string LineSubOpLabel(std::uint8_t sub_opcode);
+
+/// The line and address advance of a special opcode (and of
+/// DW_LNS_const_add_pc, whose line advance is 0).
+struct SpecialStep {
+  std::int32_t line_delta = 0;
+  std::int32_t address_delta = 0;
+};
+
+/// The line advance is (adjusted opcode mod line_range) - 1: the base is
+/// always -1, whatever line_base the header holds. A line_range of 0 cannot
+/// divide: such a unit's special opcodes then take quotient and remainder 0,
+/// so they advance the line by -1 and the address not at all.
+SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
+                               std::uint32_t line_range, std::uint32_t minimum_instruction_length);
+
+}  // namespace quenmar::dwarf
