@@ -27,6 +27,7 @@
 
 #include "common/message_channel.h"
 #include "driver/run_driver.h"
+#include "support/dwarf_line_builder.h"
 #include "support/elf_builder.h"
 #include "support/sysrof_builder.h"
 #include "support/temp_dir.h"
@@ -154,6 +155,17 @@ std::string SysrofFixture() {
   return sysrof.str();
 }
 
+// A DWARF 3 line program over two files: the line pass and the work file.
+std::string ElfWithLines() {
+  testing::LineUnitBuilder unit(true, 3);
+  unit.Directory("src").AddFile("main.c", 1).AddFile("util.h", 1);
+  unit.SetAddress(0x1000).AdvanceLine(9).Copy().SpecialFor(1, 2).SpecialFor(2, 4);
+  unit.SetFile(2).AdvanceLine(-5).Copy().AdvancePc(6).SetFile(1).SpecialFor(3, 2);
+  unit.AdvancePc(4).EndSequence();
+  const auto image = testing::LineElf(true, 42, 3, testing::DebugLineSection({unit}));
+  return std::string(image.begin(), image.end());
+}
+
 std::vector<SweepInput> PrefixInputs() {
   std::vector<SweepInput> inputs;
   const std::string example = std::string(QUENMAR_SOURCE_DIR) + "/examples";
@@ -168,6 +180,8 @@ std::vector<SweepInput> PrefixInputs() {
   inputs.push_back({"ELF big-endian with symbols", ElfWithSymbols(true), {}});
   inputs.push_back({"ELF little-endian with symbols -a -g", ElfWithSymbols(false), {"-a", "-g"}});
   inputs.push_back({"SYSROF fixture", SysrofFixture(), {}});
+  inputs.push_back({"ELF with a DWARF line program", ElfWithLines(), {}});
+  inputs.push_back({"ELF with a DWARF line program -e -i", ElfWithLines(), {"-e", "-i"}});
   return inputs;
 }
 
