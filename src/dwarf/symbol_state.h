@@ -1,6 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -19,13 +23,23 @@ inline constexpr std::size_t kMaxExpansionPairs = 2000;
 /// run; only the records a symbol used are cleared.
 class SymbolTable {
  public:
-  SymbolTable() : records_(kSymbolTableRecords) {}
-  SymbolRecord& operator[](std::size_t index) { return records_[index]; }
-  const SymbolRecord& operator[](std::size_t index) const { return records_[index]; }
-  std::size_t size() const { return records_.size(); }
+  // Zeroed pages are an all-empty table (a value-initialised SymbolRecord is
+  // all zero); only the pages a conversion touches get committed, so a run
+  // does not pay for writing 26 MB of zeros up front.
+  SymbolTable()
+      : records_(static_cast<SymbolRecord*>(std::calloc(kSymbolTableRecords, sizeof(SymbolRecord)))) {
+    if (records_ == nullptr) throw std::bad_alloc();
+  }
+  SymbolRecord& operator[](std::size_t index) { return records_.get()[index]; }
+  const SymbolRecord& operator[](std::size_t index) const { return records_.get()[index]; }
+  std::size_t size() const { return kSymbolTableRecords; }
 
  private:
-  std::vector<SymbolRecord> records_;
+  struct Free {
+    void operator()(SymbolRecord* records) const { std::free(records); }
+  };
+  static_assert(std::is_trivially_copyable_v<SymbolRecord>);
+  std::unique_ptr<SymbolRecord, Free> records_;
 };
 
 /// A structure already being expanded at `nest`: blocks its expansion deeper.

@@ -1,7 +1,5 @@
 // The -adef channel against a real front-end process that speaks the slot
 // protocol over the machine's named objects.
-#include <sys/mman.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +60,7 @@ TEST(FrontEndChannel, LongTextIsCutTo255BytesInTheSlot) {
 }
 
 TEST(FrontEndChannel, WithoutFrontEndEverythingGoesToStandardOutput) {
-  shm_unlink("/BreltMapMessage");
+  testing::RemoveFrontEndMapping();
   TempDir dir;
   const auto result = testing::RunQuenmar({"-adef"}, dir.path());
   EXPECT_EQ(result.status, -1);

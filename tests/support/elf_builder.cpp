@@ -1,5 +1,7 @@
 #include "support/elf_builder.h"
 
+#include "support/fixture_capture.h"
+
 namespace quenmar::testing {
 
 ByteWriter& ByteWriter::U8(std::uint32_t v) {
@@ -159,6 +161,7 @@ std::vector<std::uint8_t> ElfBuilder::Build() const {
         .U32(is_symtab ? static_cast<std::uint32_t>(symtab_index + 1) : 0)
         .U32(0).U32(1).U32(is_symtab ? 16 : 0);
   }
+  CaptureFixture("image.abs", out.bytes());
   return out.bytes();
 }
 

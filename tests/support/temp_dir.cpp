@@ -5,6 +5,8 @@
 #include <iterator>
 #include <random>
 
+#include "support/fixture_capture.h"
+
 namespace quenmar::testing {
 
 TempDir::TempDir() {
@@ -32,6 +34,7 @@ std::string TempDir::Read(const std::string& name) const { return ReadFileBytes(
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(File(name), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  CaptureFixture(name, bytes);
 }
 
 std::string ReadFileBytes(const std::string& path) {

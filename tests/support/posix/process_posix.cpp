@@ -1,3 +1,5 @@
+// Child processes and the front-end's named objects on POSIX systems.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,7 @@ namespace quenmar::testing {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory) {
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {-1000, {}};
+  if (pipe(pipe_ends) != 0) return {-1000, {}, {}};
   const pid_t child = fork();
   if (child == 0) {
     dup2(pipe_ends[1], STDOUT_FILENO);
@@ -37,11 +39,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   result.status = WIFEXITED(wait_status)
                       ? static_cast<std::int8_t>(WEXITSTATUS(wait_status))
                       : -1000 - WTERMSIG(wait_status);
+  result.console_bytes = result.output;
   return result;
 }
 
 ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string& directory) {
   return RunProcess(QUENMAR_EXE, args, directory);
 }
+
+std::string_view ConsoleLineEnd() { return "\n"; }
+
+void RemoveFrontEndMapping() { shm_unlink("/BreltMapMessage"); }
 
 }  // namespace quenmar::testing

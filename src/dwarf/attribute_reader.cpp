@@ -1,0 +1,140 @@
+#include "dwarf/attribute_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/dump_format.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+// A dump field "0xAB " is five characters; the text holds the whole fields
+// that fit in 256 characters.
+constexpr std::size_t kDumpFieldChars = 5;
+constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
+
+void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+}
+
+void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos, std::size_t count) {
+  FormatDumpValues(reader, value.text, pos, std::min(count, kMaxDumpBytes), 1);
+}
+
+// A fixed-size number of `size` bytes read in the file's order.
+std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                       unsigned size) {
+  std::uint64_t number = 0;
+  const std::size_t next = reader.ReadField(number, pos, size);
+  StoreNumber(value, number, size == 8 ? 8 : 4);
+  DumpBytes(reader, value, pos, size);
+  value.length = size;
+  return next;
+}
+
+std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                      std::uint32_t block_length) {
+  const auto bytes = reader.Bytes(pos, std::min<std::size_t>(block_length, kValueAreaBytes));
+  std::copy(bytes.begin(), bytes.end(), value.area.begin());
+  DumpBytes(reader, value, pos, block_length);
+  value.length = block_length;
+  return pos + block_length;
+}
+
+std::size_t ReadString(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
+  const std::string_view text = reader.CString(pos);
+  value.text.assign(text.substr(0, kValueTextChars));
+  value.length = static_cast<std::uint32_t>(text.size() + 1);
+  return pos + text.size() + 1;
+}
+
+std::size_t ReadLeb(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                    bool is_signed) {
+  std::uint32_t number = 0;
+  std::size_t next = pos;
+  if (is_signed) {
+    std::int32_t signed_number = 0;
+    next = reader.ReadSLEB128(signed_number, pos);
+    number = static_cast<std::uint32_t>(signed_number);
+  } else {
+    next = reader.ReadULEB128(number, pos);
+  }
+  StoreNumber(value, number, 4);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", number);
+  value.text = text;
+  value.length = static_cast<std::uint32_t>(next - pos);
+  return next;
+}
+
+// Eight bytes kept as they lie in the file.
+std::size_t ReadRef8(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
+  for (std::size_t i = 0; i < 8; ++i) value.area[i] = reader.U8(pos + i);
+  DumpBytes(reader, value, pos, 8);
+  value.length = 8;
+  return pos + 8;
+}
+
+std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
+                           std::uint32_t form, AttributeValue& value, std::size_t pos) {
+  std::uint32_t count = 0;
+  switch (form) {
+    case kFormAddr: return ReadNumber(reader, value, pos, address_size);
+    case kFormBlock2: return ReadBlock(reader, value, pos + 2, reader.U16At(pos));
+    case kFormBlock4: return ReadBlock(reader, value, pos + 4, reader.U32At(pos));
+    case kFormBlock: {
+      const std::size_t start = reader.ReadULEB128(count, pos);
+      return ReadBlock(reader, value, start, count);
+    }
+    case kFormBlock1: return ReadBlock(reader, value, pos + 1, reader.U8(pos));
+    case kFormData1:
+    case kFormFlag:
+    case kFormRef1: return ReadNumber(reader, value, pos, 1);
+    case kFormData2:
+    case kFormRef2: return ReadNumber(reader, value, pos, 2);
+    case kFormData4:
+    case kFormStrp:
+    case kFormRefAddr:
+    case kFormRef4: return ReadNumber(reader, value, pos, 4);
+    case kFormData8: return ReadNumber(reader, value, pos, 8);
+    case kFormString: return ReadString(reader, value, pos);
+    case kFormSdata: return ReadLeb(reader, value, pos, true);
+    case kFormUdata:
+    case kFormRefUdata: return ReadLeb(reader, value, pos, false);
+    case kFormRef8: return ReadRef8(reader, value, pos);
+    default: return pos;  // unknown: nothing read, the position stays
+  }
+}
+
+}  // namespace
+
+void AttributeValue::Clear() {
+  area.fill(0);
+  text.clear();
+  length = 0;
+  form = 0;
+}
+
+std::uint32_t AttributeValue::Number() const {
+  return static_cast<std::uint32_t>(area[0]) | static_cast<std::uint32_t>(area[1]) << 8 |
+         static_cast<std::uint32_t>(area[2]) << 16 | static_cast<std::uint32_t>(area[3]) << 24;
+}
+
+ByteReader AttributeValue::AreaReader(std::uint32_t byte_order_flag) const {
+  return ByteReader(std::span<const std::uint8_t>(area.data(), area.size()), byte_order_flag);
+}
+
+std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          AttributeValue& value, std::size_t pos) {
+  // A chain of DW_FORM_indirect codes is followed in a loop: every step
+  // consumes at least one byte, and past the image the code reads as 0.
+  while (form == kFormIndirect) {
+    const std::size_t next = reader.ReadULEB128(form, pos);
+    if (next == pos) return pos;
+    pos = next;
+  }
+  value.form = form;
+  return ReadDirectForm(reader, address_size, form, value, pos);
+}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/byte_reader.h"
+
+namespace quenmar::dwarf {
+
+// DW_FORM codes of DWARF 2 and 3.
+enum Form : std::uint32_t {
+  kFormAddr = 0x01,
+  kFormBlock2 = 0x03,
+  kFormBlock4 = 0x04,
+  kFormData2 = 0x05,
+  kFormData4 = 0x06,
+  kFormData8 = 0x07,
+  kFormString = 0x08,
+  kFormBlock = 0x09,
+  kFormBlock1 = 0x0a,
+  kFormData1 = 0x0b,
+  kFormFlag = 0x0c,
+  kFormSdata = 0x0d,
+  kFormStrp = 0x0e,
+  kFormUdata = 0x0f,
+  kFormRefAddr = 0x10,
+  kFormRef1 = 0x11,
+  kFormRef2 = 0x12,
+  kFormRef4 = 0x13,
+  kFormRef8 = 0x14,
+  kFormRefUdata = 0x15,
+  kFormIndirect = 0x16,
+};
+
+inline constexpr std::size_t kValueAreaBytes = 256;
+inline constexpr std::size_t kValueTextChars = 256;
+
+/// One attribute value as the conversion rules see it. Numbers lie at the
+/// start of `area` in little-endian order whatever the file's order, so a
+/// rule's "first 32-bit number" reads the same on every host; a block's bytes
+/// lie there as they were in the file.
+struct AttributeValue {
+  std::array<std::uint8_t, kValueAreaBytes> area{};
+  std::string text;          // at most kValueTextChars characters
+  std::uint32_t length = 0;  // bytes the value occupies in the section
+  std::uint32_t form = 0;    // the form actually read (after DW_FORM_indirect)
+
+  /// Empties the area, the text and the length before the next attribute.
+  void Clear();
+  /// The first 32-bit number of the area.
+  std::uint32_t Number() const;
+  /// A reader over the area in the file's byte order (for block operations).
+  ByteReader AreaReader(std::uint32_t byte_order_flag) const;
+};
+
+/// Reads one value of `form` at `pos` into `value`; returns the position
+/// after it. An unknown form reads nothing and returns `pos`. Blocks keep
+/// their first 256 bytes, strings their first 256 characters, but the
+/// position always moves past the whole value.
+std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          AttributeValue& value, std::size_t pos);
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,121 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "common/fixed_text.h"
+#include "common/output_file.h"
+#include "dwarf/abbrev_directory.h"
+#include "dwarf/attribute_reader.h"
+#include "dwarf/dwarf_run.h"
+#include "dwarf/entry_index.h"
+#include "dwarf/location.h"
+#include "dwarf/symbol_state.h"
+
+namespace quenmar::dwarf {
+
+inline constexpr std::uint32_t kUnitTimeBudgetMs = 5000;
+inline constexpr std::size_t kMemberStoreLimit = 150000;
+inline constexpr int kMaxMemberNest = 12;
+/// Nested ConvertEntry calls for one symbol. The cycle check bounds type
+/// chains only by the entry count, and unnamed members can repeat a
+/// structure without the nest growing; deeper than this the symbol is
+/// dropped instead of exhausting the stack. Real programs stay far below.
+inline constexpr int kMaxConversionDepth = 256;
+
+/// The state of the compilation unit being converted.
+struct UnitContext {
+  std::uint32_t unit_low = 0;
+  std::uint32_t unit_high = 0;
+  std::uint32_t function_low = 0;
+  std::uint32_t function_high = 0;
+  FrameBaseState frame_base;
+  FixedText<257> unit_name;
+  FixedText<257> function_name;
+};
+
+/// Everything the walk over .debug_info keeps for one run. Allocated once
+/// per run (the symbol table is large); per-unit parts are refilled.
+struct DebugInfoWalk {
+  DebugInfoWalk(DwarfRun& dwarf_run, OutputFile& symbol_file);
+
+  DwarfRun& dwarf;
+  OutputFile& file;
+  AbbrevDirectory abbrevs;
+  EntryIndex index;
+  UnitContext unit;
+  SymbolState state;
+
+  /// The millisecond tick count; tests replace it to simulate slow units.
+  std::function<std::uint32_t()> clock;
+  /// Writes the completed symbol of record 0; 1 when written. EmitSymbol by
+  /// default; tests replace it to look at the finished records.
+  std::function<int(DebugInfoWalk&)> emit;
+
+  // Per-unit reading state.
+  std::size_t section_start = 0;  // image position of .debug_info
+  std::size_t section_end = 0;    // end of .debug_info, cut to the image
+  std::size_t unit_end = 0;       // bounded walk end of the current unit
+  std::size_t records_touched = 0;  // highest working record written (for clearing)
+  std::uint32_t address_size = 4;
+  TargetFamily target = TargetFamily::kExtended;
+  int depth = 0;                  // nested ConvertEntry calls
+
+  RunContext& run() { return dwarf.run; }
+  const ByteReader& reader() const { return dwarf.reader; }
+};
+
+/// Converts the whole .debug_info section with the given walk state.
+void WalkDebugInfo(DebugInfoWalk& walk);
+
+/// Reads one unit header at `unit_pos`, its abbreviations and converts it;
+/// returns the position of the next unit, or 0 when .debug_abbrev is missing.
+std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos);
+
+/// Empties and refills the abbreviation directory from `abbrev_offset` of
+/// .debug_abbrev; false when there is no .debug_abbrev section.
+bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset);
+
+/// The first pass over a unit: indexes its entries (at most 50000).
+void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end);
+
+/// Looks `reference` up in the entry index (with its trace line); sets it to
+/// 0 when not found. Returns the 1-based index position or 0.
+std::size_t FindEntry(DebugInfoWalk& walk, std::uint32_t& reference);
+
+/// The 0-based index position of the first entry whose type chain loops, or
+/// the index size when there is none.
+std::size_t CheckTypeCycles(DebugInfoWalk& walk);
+
+/// The conversion pass of one unit.
+void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end);
+
+/// Reads the abbreviation code at `pos`; `decl` is its declaration or null
+/// (code 0, unknown, or at the unit end). Returns the position after it.
+std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint32_t& code,
+                          const Declaration*& decl);
+
+// Entry conversion.
+
+/// Applies the conversion rules to the entry whose attributes start at
+/// `pos`; returns the position after its attributes (children are left to
+/// the walk). `index` is the current record index, moved by member rules.
+std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, int nest,
+                         std::size_t& index, std::uint32_t owner);
+/// Converts the type entry a DW_FORM_ref_addr value names, if indexed.
+void FollowType(DebugInfoWalk& walk, std::uint32_t reference, int nest, std::size_t& index);
+/// The flat scan for `wanted` entries after a structure or array entry.
+std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wanted, int nest,
+                         std::size_t& index, std::uint32_t owner);
+/// Reads and traces an entry's attributes without rules; `drop` drops the symbol.
+std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, bool drop);
+/// Gives a member its record; false when the working records are full.
+bool NextMemberRecord(DebugInfoWalk& walk, std::size_t& index);
+
+// Symbol state.
+
+void CompleteSizes(DebugInfoWalk& walk);
+void ResetSymbolState(DebugInfoWalk& walk);
+void ResetUnitState(DebugInfoWalk& walk);
+
+}  // namespace quenmar::dwarf

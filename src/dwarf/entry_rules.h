@@ -1,0 +1,46 @@
+#pragma once
+// The rule tables of the entry conversion, shared by its files only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dwarf/debug_info_walk.h"
+
+namespace quenmar::dwarf {
+
+/// One attribute as the rules see it: its specification, the value read, and
+/// for block forms the decoded first operation.
+struct AttributeRead {
+  AttributeSpec spec;
+  AttributeValue value;
+  LocationOp op;
+  std::string op_text;  // decoded operation or encoding name, for the trace
+  bool last = false;    // the last specification of the declaration
+};
+
+/// Where the entry being converted stands.
+struct EntryPlace {
+  const Declaration& decl;
+  int nest;
+  std::size_t& index;  // the current record index
+  std::size_t saved;   // the index when the entry's conversion began
+  std::uint32_t owner;
+  std::size_t pos;     // the position after the attribute just read
+};
+
+/// Reads one attribute at `pos` into `read` (value, decoded operation).
+std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read);
+/// The form a rule sees: the one actually read.
+inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
+
+void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
+void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
+void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place);
+
+/// The static copy of record 0 made under -g for a LOCAL_S variable.
+void AddStaticCopy(DebugInfoWalk& walk);
+
+/// The record the type rules write to, and a note that it was written.
+SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index);
+
+}  // namespace quenmar::dwarf

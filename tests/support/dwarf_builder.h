@@ -1,0 +1,169 @@
+#pragma once
+// Builds .debug_info, .debug_abbrev and .debug_loc contents for tests.
+//
+//   DwarfBuilder dw(/*big_endian=*/true);
+//   auto& abbrevs = dw.AddAbbrevTable();
+//   abbrevs.Add(1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}});
+//   abbrevs.Add(2, DW_TAG_base_type, false, {{DW_AT_name, DW_FORM_string},
+//                                           {DW_AT_byte_size, DW_FORM_data1}});
+//   abbrevs.Add(3, DW_TAG_variable, false, {{DW_AT_name, DW_FORM_string},
+//                                           {DW_AT_type, DW_FORM_ref_addr}});
+//   auto& unit = dw.AddUnit(abbrevs);            // DWARF 2 unless given
+//   unit.Entry(1, {Str("a.c")});
+//   unit.Entry(2, {Str("int"), Num(4)}, "int");  // labelled "int"
+//   unit.Entry(3, {Str("g"), Ref("int")});       // DW_FORM_ref_addr -> "int"
+//   unit.Null();
+//   elf_builder.AddSection(".debug_info", dw.InfoBytes());
+//
+// Values are encoded by the form their abbreviation gives (looked up by code
+// in the unit's table): Num for numbers and flags, Str for strings, Block
+// for block forms, Ref for a labelled entry (DW_FORM_ref_addr: offset from
+// the start of .debug_info; ref1/2/4/udata: offset from the unit start).
+// Indirect(form, value) writes a DW_FORM_indirect value. Labels are resolved
+// when the bytes are built, so an entry may refer forward or to other units.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "elf/elf_file.h"
+#include "support/elf_builder.h"
+
+namespace quenmar::testing {
+
+/// One attribute value for DwarfBuilder entries.
+struct DwarfValue {
+  enum class Kind { kNumber, kText, kBlock, kLabel };
+  Kind kind = Kind::kNumber;
+  std::uint64_t number = 0;
+  std::int64_t signed_number = 0;
+  std::string text;
+  std::vector<std::uint8_t> block;
+  std::string label;
+  std::uint32_t indirect_form = 0;  // non-zero: written as DW_FORM_indirect + this form
+};
+
+DwarfValue Num(std::uint64_t number);
+/// A signed number (for DW_FORM_sdata).
+DwarfValue SNum(std::int64_t number);
+DwarfValue Str(const std::string& text);
+DwarfValue Block(const std::vector<std::uint8_t>& bytes);
+DwarfValue Ref(const std::string& label);
+DwarfValue Indirect(std::uint32_t form, DwarfValue value);
+
+/// The declarations of one abbreviation table.
+class AbbrevTable {
+ public:
+  struct Spec {
+    std::uint32_t attribute;
+    std::uint32_t form;
+  };
+  struct Declaration {
+    std::uint32_t code;
+    std::uint32_t tag;
+    bool children;
+    std::vector<Spec> specs;
+  };
+  AbbrevTable& Add(std::uint32_t code, std::uint32_t tag, bool children,
+                   const std::vector<Spec>& specs);
+  /// Raw bytes appended after the declarations (before the ending zero), for
+  /// malformed tables; `terminate` false leaves the table's final zero off.
+  AbbrevTable& AppendRaw(const std::vector<std::uint8_t>& bytes, bool terminate = true);
+  /// The declaration with `code`; the last one added wins.
+  const Declaration* Find(std::uint32_t code) const;
+  void Write(ByteWriter& out) const;
+
+ private:
+  std::vector<Declaration> declarations_;
+  std::vector<std::uint8_t> raw_;
+  bool terminate_ = true;
+};
+
+/// One compilation unit: its header fields and its entries in order.
+class DwarfUnit {
+ public:
+  DwarfUnit(const AbbrevTable& table, std::uint16_t version) : table_(&table), version_(version) {}
+  /// An entry with abbreviation `code`; `values` follow the declaration's
+  /// specifications. `label` names the entry for Ref values.
+  DwarfUnit& Entry(std::uint32_t code, const std::vector<DwarfValue>& values,
+                   const std::string& label = "");
+  /// A null entry (code 0), the end of a child list.
+  DwarfUnit& Null();
+  /// Raw bytes in the entry stream.
+  DwarfUnit& Raw(const std::vector<std::uint8_t>& bytes);
+  /// Replaces the computed unit_length (bad input).
+  DwarfUnit& SetLength(std::uint32_t length);
+  /// Replaces the abbreviation offset (bad input).
+  DwarfUnit& SetAbbrevOffset(std::uint32_t offset);
+
+ private:
+  friend class DwarfBuilder;
+  struct Item {
+    std::uint32_t code = 0;
+    std::vector<DwarfValue> values;
+    std::string label;
+    std::vector<std::uint8_t> raw;
+    bool is_raw = false;
+  };
+  const AbbrevTable* table_;
+  std::uint16_t version_;
+  std::vector<Item> items_;
+  bool length_override_ = false;
+  std::uint32_t length_ = 0;
+  bool abbrev_override_ = false;
+  std::uint32_t abbrev_offset_ = 0;
+};
+
+/// Where the built sections lie in a plain image made by BuildImage.
+struct DwarfImage {
+  std::vector<std::uint8_t> bytes;
+  elf::ElfFile elf;  // sections 1 .debug_info, 2 .debug_abbrev, 3 .debug_loc (when given)
+};
+
+class DwarfBuilder {
+ public:
+  explicit DwarfBuilder(bool big_endian = true, std::uint8_t address_size = 4)
+      : big_endian_(big_endian), address_size_(address_size) {}
+
+  AbbrevTable& AddAbbrevTable();
+  DwarfUnit& AddUnit(const AbbrevTable& table, std::uint16_t version = 2);
+  /// The .debug_loc contents (optional).
+  void SetLoc(const std::vector<std::uint8_t>& bytes) { loc_ = bytes; }
+
+  std::vector<std::uint8_t> InfoBytes() const;
+  std::vector<std::uint8_t> AbbrevBytes() const;
+  const std::vector<std::uint8_t>& LocBytes() const { return loc_; }
+  /// The offset in .debug_info of a labelled entry (its abbreviation code).
+  std::uint32_t Offset(const std::string& label) const;
+  /// The offset of unit `n` in .debug_info.
+  std::uint32_t UnitOffset(std::size_t n) const;
+
+  /// Adds .debug_info, .debug_abbrev and (when set) .debug_loc to an ELF image.
+  void AddTo(ElfBuilder& elf) const;
+  /// A plain image holding `lead` filler bytes, then .debug_info, .debug_abbrev
+  /// and .debug_loc, with an ElfFile filled by hand as GetSection would.
+  DwarfImage BuildImage(std::uint32_t e_machine = elf::kMachineSh, std::size_t lead = 64) const;
+
+  bool big_endian() const { return big_endian_; }
+  std::uint8_t address_size() const { return address_size_; }
+
+ private:
+  struct Layout {
+    std::vector<std::uint8_t> info;
+    std::map<std::string, std::uint32_t> labels;
+    std::vector<std::uint32_t> unit_offsets;
+  };
+  Layout Lay() const;
+  void WriteValue(ByteWriter& out, std::uint32_t form, const DwarfValue& value,
+                  std::uint32_t unit_offset, const Layout* resolved) const;
+  std::vector<std::uint32_t> AbbrevOffsets() const;
+
+  bool big_endian_;
+  std::uint8_t address_size_;
+  std::deque<AbbrevTable> tables_;
+  std::deque<DwarfUnit> units_;
+  std::vector<std::uint8_t> loc_;
+};
+
+}  // namespace quenmar::testing

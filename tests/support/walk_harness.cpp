@@ -1,0 +1,35 @@
+#include "support/walk_harness.h"
+
+namespace quenmar::testing {
+
+WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
+    : image_(builder.BuildImage(e_machine)),
+      reader_(std::span<const std::uint8_t>(image_.bytes),
+              builder.big_endian() ? kBigEndianFlag : kLittleEndianFlag) {
+  symbol_file.CreateInMemory();
+  dwarf_ = std::make_unique<dwarf::DwarfRun>(
+      dwarf::DwarfRun{run_, reader_, image_.elf, symbols_, dwarf::MemberStore(nullptr, 0)});
+  walk_ = std::make_unique<dwarf::DebugInfoWalk>(*dwarf_, symbol_file);
+  walk_->clock = [this] {
+    const std::uint32_t reading = now;
+    now += tick_step;
+    return reading;
+  };
+  walk_->emit = [this](dwarf::DebugInfoWalk& walk) {
+    EmittedSymbol symbol;
+    const dwarf::SymbolState& state = walk.state;
+    for (std::size_t i = 0; i <= state.highest_used && i < dwarf::kWorkingRecords; ++i) {
+      symbol.records.push_back(state.table[i]);
+    }
+    for (std::size_t i = 0; i < state.static_copy_count; ++i) {
+      symbol.copies.push_back(state.table[dwarf::kStaticCopyBase + i]);
+    }
+    symbol.tag_a = std::string(state.tag_a.view());
+    emitted.push_back(std::move(symbol));
+    return 1;
+  };
+}
+
+void WalkHarness::Run() { dwarf::WalkDebugInfo(*walk_); }
+
+}  // namespace quenmar::testing

@@ -1,0 +1,51 @@
+#pragma once
+// Runs the debug-information walk on a DwarfBuilder image without the ELF
+// container passes: the ElfFile is the one BuildImage filled by hand. The
+// harness replaces the walk's clock (a counter the test moves) and its
+// emitter (it keeps a copy of every finished symbol instead of writing it).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "dwarf/debug_info_walk.h"
+#include "elf/symbol_table.h"
+#include "support/dwarf_builder.h"
+
+namespace quenmar::testing {
+
+/// One symbol as the walk handed it to EmitSymbol, after CompleteSizes.
+struct EmittedSymbol {
+  std::vector<dwarf::SymbolRecord> records;  // record 0 and its member records
+  std::vector<dwarf::SymbolRecord> copies;   // static copies (-g)
+  std::string tag_a;
+};
+
+class WalkHarness {
+ public:
+  explicit WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine = elf::kMachineSh);
+
+  ConvertOptions options;
+  std::string console;       // every posted message
+  OutputFile symbol_file;    // in memory: the -d trace lines
+  std::vector<EmittedSymbol> emitted;
+  /// The simulated tick count and how far each clock reading moves it.
+  std::uint32_t now = 1000;
+  std::uint32_t tick_step = 0;
+
+  /// Runs the whole pass (WalkDebugInfo).
+  void Run();
+  dwarf::DebugInfoWalk& walk() { return *walk_; }
+  const DwarfImage& image() const { return image_; }
+
+ private:
+  DwarfImage image_;
+  MessageChannel channel_{&console};
+  RunContext run_{options, channel_};
+  ByteReader reader_;
+  elf::ElfSymbolTable symbols_;
+  std::unique_ptr<dwarf::DwarfRun> dwarf_;
+  std::unique_ptr<dwarf::DebugInfoWalk> walk_;
+};
+
+}  // namespace quenmar::testing
