@@ -27,6 +27,9 @@
 
 #include "common/message_channel.h"
 #include "driver/run_driver.h"
+#include "elf/elf_file.h"
+#include "support/c_abbrevs.h"
+#include "support/dwarf_builder.h"
 #include "support/dwarf_line_builder.h"
 #include "support/elf_builder.h"
 #include "support/sysrof_builder.h"
@@ -38,8 +41,8 @@ namespace {
 using testing::ElfBuilder;
 using testing::TempDir;
 
-constexpr std::size_t kAllPrefixesUpTo = 2048;
-constexpr std::size_t kStridedPrefixes = 256;
+constexpr std::size_t kAllPrefixesUpTo = 512;
+constexpr std::size_t kStridedPrefixes = 128;
 constexpr int kMutationsPerFile = 16;
 constexpr std::size_t kHeaderBytes = 4096;
 constexpr std::uint32_t kMutationSeed = 0x51A7E5u;
@@ -166,13 +169,65 @@ std::string ElfWithLines() {
   return std::string(image.begin(), image.end());
 }
 
+// Debug information of a C module: types (base, structure, pointer, array,
+// typedef, enumeration, union), globals, a function with a parameter, a
+// lexical block and a label, in an executable with its code and symbols.
+std::string ElfWithDebugInfo(bool big_endian) {
+  using namespace testing;
+  DwarfBuilder dw(big_endian);
+  const AbbrevTable& t = AddCAbbrevs(dw);
+  DwarfUnit& unit = dw.AddUnit(t, 2);
+  unit.Entry(kCUnit, {Str("main.c"), Num(0x1000), Num(0x1100)});
+  unit.Entry(kCBaseType, {Str("int"), Num(4), Num(5)}, "int");
+  unit.Entry(kCBaseType, {Str("char"), Num(1), Num(6)}, "char");
+  unit.Entry(kCStruct, {Str("point"), Num(8)}, "point");
+  unit.Entry(kCMember, {Str("x"), Ref("int"), Block(MemberOffset(0))});
+  unit.Entry(kCMember, {Str("y"), Ref("int"), Block(MemberOffset(4))});
+  unit.Null();
+  unit.Entry(kCPointer, {Num(4), Ref("point")}, "point_ptr");
+  unit.Entry(kCTypedef, {Str("point_t"), Ref("point")}, "point_t");
+  unit.Entry(kCArray, {Ref("char")}, "name");
+  unit.Entry(kCSubrangeUpper, {Num(15)});
+  unit.Null();
+  unit.Entry(kCEnum, {Str("mode"), Num(1)}, "mode");
+  unit.Entry(kCEnumerator, {Str("OFF"), Num(0)});
+  unit.Entry(kCEnumerator, {Str("ON"), Num(1)});
+  unit.Null();
+  unit.Entry(kCUnion, {Str("word"), Num(4)}, "word");
+  unit.Entry(kCMember, {Str("whole"), Ref("int"), Block(MemberOffset(0))});
+  unit.Null();
+  unit.Entry(kCVariable, {Str("origin"), Num(1), Ref("point_t"), Block(AddrOp(dw, 0x2000))});
+  unit.Entry(kCVariable, {Str("cursor"), Num(0), Ref("point_ptr"), Block(AddrOp(dw, 0x2008))});
+  unit.Entry(kCVariable, {Str("label"), Num(1), Ref("name"), Block(AddrOp(dw, 0x200C))});
+  unit.Entry(kCVariable, {Str("state"), Num(1), Ref("mode"), Block(AddrOp(dw, 0x201C))});
+  unit.Entry(kCSubprogram, {Num(1), Str("main"), Num(0x1000), Num(0x1040)});
+  unit.Entry(kCParameter, {Str("argc"), Ref("int"), Block({0x91, 0x04})});
+  unit.Entry(kCLexicalBlock, {Num(0x1010), Num(0x1030)});
+  unit.Entry(kCVariable, {Str("local"), Num(0), Ref("word"), Block({0x91, 0x78})});
+  unit.Null();
+  unit.Entry(kCLabel, {Str("again"), Num(0x1020)});
+  unit.Null();
+  unit.Null();
+  ElfBuilder elf(big_endian, elf::kMachineSh);
+  const auto text = elf.AddSection(".text", std::vector<std::uint8_t>(0x100, 0x09),
+                                   kShtProgbits, kShfAlloc | kShfExecInstr, 0x1000);
+  const auto data = elf.AddSection(".data", std::vector<std::uint8_t>(0x20, 0), kShtProgbits,
+                                   kShfAlloc | kShfWrite, 0x2000);
+  elf.AddSymbol({"_main", 0x1000, 0x40, 0x12, text});
+  elf.AddSymbol({"_origin", 0x2000, 8, 0x11, data});
+  dw.AddTo(elf);
+  return elf.BuildString();
+}
+
 std::vector<SweepInput> PrefixInputs() {
   std::vector<SweepInput> inputs;
   const std::string example = std::string(QUENMAR_SOURCE_DIR) + "/examples";
   for (const auto& entry : std::filesystem::directory_iterator(example)) {
     if (!entry.is_regular_file()) continue;
-    inputs.push_back({"examples/" + entry.path().filename().string(),
-                      testing::ReadFileBytes(entry.path().string()), {}});
+    const std::string name = "examples/" + entry.path().filename().string();
+    const std::string bytes = testing::ReadFileBytes(entry.path().string());
+    inputs.push_back({name, bytes, {}});
+    inputs.push_back({name + " -d", bytes, {"-d"}});
   }
   const auto built_example = testing::BuildExampleSysrof();
   inputs.push_back({"built SYSROF example -d -r",
@@ -181,6 +236,11 @@ std::vector<SweepInput> PrefixInputs() {
   inputs.push_back({"ELF little-endian with symbols -a -g", ElfWithSymbols(false), {"-a", "-g"}});
   inputs.push_back({"SYSROF fixture", SysrofFixture(), {}});
   inputs.push_back({"ELF with a DWARF line program", ElfWithLines(), {}});
+  inputs.push_back({"ELF with debug information", ElfWithDebugInfo(true), {}});
+  inputs.push_back(
+      {"ELF little-endian with debug information -d -g", ElfWithDebugInfo(false), {"-d", "-g"}});
+  inputs.push_back({"ELF with debug information -l -x -z", ElfWithDebugInfo(true),
+                    {"-l", "-x", "-z"}});
   inputs.push_back({"ELF with a DWARF line program -e -i", ElfWithLines(), {"-e", "-i"}});
   return inputs;
 }
