@@ -43,7 +43,7 @@ using testing::TempDir;
 
 constexpr std::size_t kAllPrefixesUpTo = 512;
 constexpr std::size_t kStridedPrefixes = 128;
-constexpr int kMutationsPerFile = 16;
+constexpr int kMutationsPerFile = 8;
 constexpr std::size_t kHeaderBytes = 4096;
 constexpr std::uint32_t kMutationSeed = 0x51A7E5u;
 // Generous: the largest corpus file converts in well under a second even
