@@ -53,12 +53,9 @@ TEST(MemberLimit, StoreStopsGrowingAtTheLimitAndLaterUnitsGoOn) {
   h.UseSymbolWriter();
   h.Run();
 
-  EXPECT_EQ(h.console.find("Struct MemberSize[" + std::to_string(kStoreAtLimit) +
-                           "] limit over!!\n"),
-            h.console.rfind("limit over"))
-      << "one message";
-  EXPECT_NE(h.console.find("Struct MemberSize[155610] limit over!!\n"), std::string::npos)
-      << h.console;
+  const std::size_t message = h.console.find("Struct MemberSize[155610] limit over!!\n");
+  ASSERT_NE(message, std::string::npos) << h.console;
+  EXPECT_EQ(h.console.rfind("limit over"), h.console.find("limit over")) << "one message";
   EXPECT_EQ(h.walk().dwarf.members.count(), static_cast<std::size_t>(kStoreAtLimit));
   EXPECT_EQ(h.walk().dwarf.members.run_count(), static_cast<std::size_t>(kLargeStructures));
   EXPECT_EQ(h.options.no_local_structs, kOn);
