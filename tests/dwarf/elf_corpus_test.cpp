@@ -201,9 +201,10 @@ TEST(ElfCorpus, EveryFileConvertsToWellFormedOutputs) {
     if (totals.lines > 0) {
       const std::string lin = dir.Read("prog.LIN");
       const long entries = CheckLineFile(lin);
-      // The DWARF 4 line programs of newer compilers are read without their
-      // file names; their entries precede any file line and the finished
-      // line file drops them. DWARF 2 and 3 programs keep every entry.
+      // The gcc DWARF 4 file's line work file holds its entries before any
+      // file line (no directory or file list is read from its line header),
+      // and the finished line file drops entries without a file. DWARF 2
+      // and 3 output of the Renesas compilers keeps every entry.
       if (lin.find("/Dwarf-Version[4]\r\n") == std::string::npos) {
         EXPECT_EQ(entries, std::min(totals.lines, 200000L));
       } else {
