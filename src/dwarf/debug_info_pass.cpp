@@ -52,11 +52,14 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
     if (walk.emit(walk) == 1) run.CountSymbol();
   }
   ResetSymbolState(walk);
-  if (walk.dwarf.members.count() >= kMemberStoreLimit) {
-    if (options.no_local_structs == kOff || options.no_members == kOff) {
-      run.PutMessage(FormatText("Struct MemberSize[%d] limit over!!\n",
-                                static_cast<int>(walk.dwarf.members.count())));
-    }
+  // Reaching the limit ends the unit once; with -x and -z on the store no
+  // longer grows, so later units are walked whole and write their symbols
+  // without members (ending every later unit after its compile-unit entry
+  // would lose all their symbols).
+  const bool members_on = options.no_local_structs == kOff || options.no_members == kOff;
+  if (walk.dwarf.members.count() >= kMemberStoreLimit && members_on) {
+    run.PutMessage(FormatText("Struct MemberSize[%d] limit over!!\n",
+                              static_cast<int>(walk.dwarf.members.count())));
     options.no_local_structs = kOn;
     options.no_members = kOn;
     return false;

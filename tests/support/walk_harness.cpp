@@ -1,5 +1,8 @@
 #include "support/walk_harness.h"
 
+#include "dwarf/member_store.h"
+#include "dwarf/symbol_writer.h"
+
 namespace quenmar::testing {
 
 WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
@@ -27,6 +30,14 @@ WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
     symbol.tag_a = std::string(state.tag_a.view());
     emitted.push_back(std::move(symbol));
     return 1;
+  };
+}
+
+void WalkHarness::UseSymbolWriter() {
+  if (scratch_.base() == nullptr) scratch_.Create(dwarf::kMemberStoreBytes);
+  dwarf_->members = dwarf::MemberStore(scratch_.base(), scratch_.size());
+  walk_->emit = [](dwarf::DebugInfoWalk& walk) {
+    return dwarf::EmitSymbol(walk.dwarf, walk.state, walk.file);
   };
 }
 

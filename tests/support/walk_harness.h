@@ -10,6 +10,7 @@
 #include "common/run_context.h"
 #include "dwarf/debug_info_walk.h"
 #include "elf/symbol_table.h"
+#include "platform/scratch_store.h"
 #include "support/dwarf_builder.h"
 
 namespace quenmar::testing {
@@ -35,6 +36,10 @@ class WalkHarness {
 
   /// Runs the whole pass (WalkDebugInfo).
   void Run();
+  /// Hands finished symbols to the real symbol writer instead of keeping
+  /// them: records go into symbol_file and member lists into a member
+  /// scratch store, as in a converter run. `emitted` stays empty.
+  void UseSymbolWriter();
   dwarf::DebugInfoWalk& walk() { return *walk_; }
   const DwarfImage& image() const { return image_; }
 
@@ -44,6 +49,7 @@ class WalkHarness {
   RunContext run_{options, channel_};
   ByteReader reader_;
   elf::ElfSymbolTable symbols_;
+  platform::ScratchStore scratch_;
   std::unique_ptr<dwarf::DwarfRun> dwarf_;
   std::unique_ptr<dwarf::DebugInfoWalk> walk_;
 };
