@@ -45,7 +45,7 @@ struct AbbrevDecl {
   std::uint8_t code;
   std::uint16_t tag;
   bool children;
-  std::vector<std::pair<std::uint16_t, std::uint8_t>> specs;
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> attribute_specs;
 };
 
 // The declarations the vendor compilers write for C units.
@@ -92,7 +92,7 @@ std::vector<AbbrevDecl> AbbrevTable() {
 void WriteAbbrevTable(ByteSink& out, const std::vector<AbbrevDecl>& table) {
   for (const AbbrevDecl& d : table) {
     out.ULEB(d.code).ULEB(d.tag).U8(d.children ? 1 : 0);
-    for (const auto& [attr, form] : d.specs) out.ULEB(attr).ULEB(form);
+    for (const auto& [attr, form] : d.attribute_specs) out.ULEB(attr).ULEB(form);
     out.U8(0).U8(0);
   }
   out.U8(0);

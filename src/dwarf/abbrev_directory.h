@@ -19,20 +19,20 @@ struct Declaration {
   bool present = false;
   std::size_t position = 0;  // image position of the code's first byte
   std::uint32_t tag = 0;
-  std::vector<AttributeSpec> specs;
+  std::vector<AttributeSpec> attribute_specs;
 };
 
 inline constexpr std::size_t kAbbrevSlots = 256;
 
 /// The 256-slot directory of one unit's abbreviations, keyed by the first
-/// byte of each code. Refilled for every unit; the spec lists keep their
+/// byte of each code. Refilled for every unit; the attribute lists keep their
 /// capacity from unit to unit.
 class AbbrevDirectory {
  public:
   void Clear() {
     for (Declaration& slot : slots_) {
       slot.present = false;
-      slot.specs.clear();
+      slot.attribute_specs.clear();
     }
   }
   Declaration& Slot(std::size_t first_byte) { return slots_[first_byte]; }

@@ -13,24 +13,24 @@ std::uint8_t SectionByte(const ByteReader& reader, std::size_t pos, std::size_t 
 }
 
 std::size_t ReadSpecList(const ByteReader& reader, std::size_t pos, std::size_t end,
-                         std::vector<AttributeSpec>& specs) {
-  specs.clear();
+                         std::vector<AttributeSpec>& attribute_specs) {
+  attribute_specs.clear();
   while (pos < end &&
          (SectionByte(reader, pos, end) != 0 || SectionByte(reader, pos + 1, end) != 0)) {
-    AttributeSpec spec;
-    pos = reader.ReadULEB128(spec.attribute, pos);
-    pos = reader.ReadULEB128(spec.form, pos);
-    specs.push_back(spec);
+    AttributeSpec attribute_spec;
+    pos = reader.ReadULEB128(attribute_spec.attribute, pos);
+    pos = reader.ReadULEB128(attribute_spec.form, pos);
+    attribute_specs.push_back(attribute_spec);
   }
   return pos + 2;
 }
 
-void TraceSpecs(DebugInfoWalk& walk, const std::vector<AttributeSpec>& specs) {
+void TraceSpecs(DebugInfoWalk& walk, const std::vector<AttributeSpec>& attribute_specs) {
   if (!walk.run().tracing()) return;
   std::string attribute, form;
-  for (const AttributeSpec& spec : specs) {
-    AttributeName(walk.run(), attribute, spec.attribute);
-    FormName(walk.run(), form, spec.form);
+  for (const AttributeSpec& attribute_spec : attribute_specs) {
+    AttributeName(walk.run(), attribute, attribute_spec.attribute);
+    FormName(walk.run(), form, attribute_spec.form);
     walk.run().TraceFormat(&walk.file, "/%s %s\n", attribute.c_str(), form.c_str());
   }
 }
@@ -45,7 +45,7 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
   walk.abbrevs.Clear();
   const std::size_t end = reader.ClampEnd(section->sh_offset, section->sh_size);
   std::size_t pos = std::size_t{section->sh_offset} + abbrev_offset;
-  std::vector<AttributeSpec> specs;
+  std::vector<AttributeSpec> attribute_specs;
   while (pos < end && SectionByte(reader, pos, end) != 0) {
     const std::uint8_t first_byte = reader.U8(pos);
     run.TraceFormat(&walk.file, "/----- .debug_addrev Section [% 3d] [0x%04X]-\n", first_byte,
@@ -57,8 +57,8 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
     next = reader.ReadULEB128(tag, next);
     DumpFieldLine(run, &walk.file, "/Childe", reader, next, 1, 1);
     const std::size_t specs_pos = next + 1;
-    const std::size_t after = ReadSpecList(reader, specs_pos, end, specs);
-    TraceSpecs(walk, specs);
+    const std::size_t after = ReadSpecList(reader, specs_pos, end, attribute_specs);
+    TraceSpecs(walk, attribute_specs);
 
     // The slot keeps the declaration as the walk will read it: tag at the
     // second byte, specifications from the fourth (differs from the parse
@@ -68,9 +68,9 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
     slot.position = pos;
     slot.tag = SectionByte(reader, pos + 1, end);
     if (specs_pos == pos + 3) {
-      slot.specs = specs;
+      slot.attribute_specs = attribute_specs;
     } else {
-      ReadSpecList(reader, pos + 3, end, slot.specs);
+      ReadSpecList(reader, pos + 3, end, slot.attribute_specs);
     }
     pos = after;
   }

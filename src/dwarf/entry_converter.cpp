@@ -23,8 +23,8 @@ void TraceAttribute(DebugInfoWalk& walk, int nest, std::uint32_t tag, const Attr
   RunContext& run = walk.run();
   if (!run.tracing()) return;
   std::string attribute, form;
-  AttributeName(run, attribute, read.spec.attribute);
-  FormName(run, form, read.spec.form);
+  AttributeName(run, attribute, read.attribute_spec.attribute);
+  FormName(run, form, read.attribute_spec.form);
   run.TraceFormat(&walk.file, "/ [%2d] Tag[0x%02X] %s %s %s %s\n", nest, tag, attribute.c_str(),
                   form.c_str(), read.value.text.c_str(), read.op_text.c_str());
 }
@@ -57,12 +57,12 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
   read.value.Clear();
   read.op = LocationOp{};
   read.op_text.clear();
-  pos = ReadAttribute(walk.reader(), walk.address_size, read.spec.form, read.value, pos);
+  pos = ReadAttribute(walk.reader(), walk.address_size, read.attribute_spec.form, read.value, pos);
   const std::uint32_t form = FormOf(read);
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
     DecodeLocationOp(block, 0, walk.address_size, walk.target, read.op, read.op_text);
-  } else if (read.spec.attribute == kAtEncoding && form == kFormData1) {
+  } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }
   return pos;
@@ -86,9 +86,9 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   }
   EntryPlace place{decl, nest, index, saved, owner, pos};
   AttributeRead read;
-  for (std::size_t i = 0; i < decl.specs.size(); ++i) {
-    read.spec = decl.specs[i];
-    read.last = i + 1 == decl.specs.size();
+  for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
+    read.attribute_spec = decl.attribute_specs[i];
+    read.last = i + 1 == decl.attribute_specs.size();
     pos = ReadRuleAttribute(walk, pos, read);
     place.pos = pos;
     TraceAttribute(walk, nest, decl.tag, read);

@@ -34,16 +34,16 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
                       tag_name.c_str(), code);
     }
     std::uint32_t type_target = 0;
-    for (const AttributeSpec& spec : decl->specs) {
+    for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
       value.Clear();
-      pos = ReadAttribute(walk.reader(), walk.address_size, spec.form, value, pos);
+      pos = ReadAttribute(walk.reader(), walk.address_size, attribute_spec.form, value, pos);
       if (tracing) {
-        AttributeName(run, attribute, spec.attribute);
-        FormName(run, form, spec.form);
+        AttributeName(run, attribute, attribute_spec.attribute);
+        FormName(run, form, attribute_spec.form);
         run.TraceFormat(&walk.file, "/::[%04d] %s %s %s\n", static_cast<int>(walk.index.size()),
                         attribute.c_str(), form.c_str(), value.text.c_str());
       }
-      if (spec.attribute == kAtType && value.form == kFormRefAddr) type_target = value.Number();
+      if (attribute_spec.attribute == kAtType && value.form == kFormRefAddr) type_target = value.Number();
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());
     walk.index.Add(offset, type_target);

@@ -32,7 +32,7 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
   place.index = 0;
   SymbolRecord& record = Record0(walk);
   const std::uint32_t form = FormOf(read);
-  switch (read.spec.attribute) {
+  switch (read.attribute_spec.attribute) {
     case kAtName:
       if (form != kFormString) return;
       walk.unit.unit_name = BaseName(read.value.text);
@@ -78,7 +78,7 @@ void SubprogramLowPc(DebugInfoWalk& walk, std::uint32_t address) {
 void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   const std::uint32_t form = FormOf(read);
-  switch (read.spec.attribute) {
+  switch (read.attribute_spec.attribute) {
     case kAtDeclFile:
       walk.unit.function_low = walk.unit.function_high = 0;
       walk.unit.frame_base = {};
@@ -165,7 +165,7 @@ void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeR
   SymbolRecord& record = Record0(walk);
   const ConvertOptions& options = walk.run().options();
   const std::uint32_t form = FormOf(read);
-  switch (read.spec.attribute) {
+  switch (read.attribute_spec.attribute) {
     case kAtName:
       if (form != kFormString) return;
       record.name = read.value.text;
@@ -208,7 +208,7 @@ void LabelBlockAddress(DebugInfoWalk& walk, const AttributeRead& read) {
 void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   const std::uint32_t form = FormOf(read);
-  const std::uint32_t attribute = read.spec.attribute;
+  const std::uint32_t attribute = read.attribute_spec.attribute;
   if (attribute == kAtName && form == kFormString) {
     record.name = read.value.text;
     record.ident = kIdentLabel;

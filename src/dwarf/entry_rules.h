@@ -11,7 +11,7 @@ namespace quenmar::dwarf {
 /// One attribute as the rules see it: its specification, the value read, and
 /// for block forms the decoded first operation.
 struct AttributeRead {
-  AttributeSpec spec;
+  AttributeSpec attribute_spec;
   AttributeValue value;
   LocationOp op;
   std::string op_text;  // decoded operation or encoding name, for the trace

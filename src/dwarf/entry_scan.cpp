@@ -66,12 +66,12 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
   std::string tag_name, attribute, form;
   TagName(run, tag_name, decl.tag);
   AttributeRead read;
-  for (const AttributeSpec& spec : decl.specs) {
-    read.spec = spec;
+  for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
+    read.attribute_spec = attribute_spec;
     pos = ReadRuleAttribute(walk, pos, read);
     if (run.tracing()) {
-      AttributeName(run, attribute, spec.attribute);
-      FormName(run, form, spec.form);
+      AttributeName(run, attribute, attribute_spec.attribute);
+      FormName(run, form, attribute_spec.form);
       run.TraceFormat(&walk.file, "/skip Tag[%s] %s %s %s %s\n", tag_name.c_str(),
                       attribute.c_str(), form.c_str(), read.value.text.c_str(),
                       read.op_text.c_str());

@@ -20,7 +20,7 @@ void Follow(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& r
 bool SizeAttribute(SymbolRecord& record, const AttributeRead& read) {
   if (FormOf(read) != kFormData1) return false;
   const std::uint32_t value = read.value.area[0];
-  switch (read.spec.attribute) {
+  switch (read.attribute_spec.attribute) {
     case kAtBitOffset:
       record.kind |= kKindBit;
       record.bit_off = value;
@@ -40,7 +40,7 @@ bool SizeAttribute(SymbolRecord& record, const AttributeRead& read) {
 void BaseOrEnumRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (SizeAttribute(record, read)) return;
-  if (read.spec.attribute != kAtName || FormOf(read) != kFormString) return;
+  if (read.attribute_spec.attribute != kAtName || FormOf(read) != kFormString) return;
   const std::string_view name = std::string_view(read.value.text).substr(0, kTypeNameChars);
   if (place.decl.tag == kTagBaseType) {
     record.typen = name;
@@ -54,9 +54,9 @@ bool NearNest(int nest) { return nest == 0 || nest == 1; }
 
 void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   const std::uint32_t form = FormOf(read);
-  if (read.spec.attribute == kAtType && form == kFormRefAddr) {
+  if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
     Follow(walk, place, read);
-  } else if (read.spec.attribute == kAtName && (form == kFormString || form == kFormStrp) &&
+  } else if (read.attribute_spec.attribute == kAtName && (form == kFormString || form == kFormStrp) &&
              NearNest(place.nest)) {
     walk.state.tag_b = read.value.text;
   }
@@ -68,7 +68,7 @@ void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead
     ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
                  place.index, place.owner);
   }
-  if (read.spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
+  if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
   const std::size_t before = place.index;
   Follow(walk, place, read);
   // An array of structures keeps the index on the structure's last member.
@@ -76,7 +76,7 @@ void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead
 }
 
 void SubrangeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  if (read.spec.attribute != kAtCount) return;
+  if (read.attribute_spec.attribute != kAtCount) return;
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (record.ele[0] >= kMaxArrayDimensions) return;
   record.ele[record.ele[0] + 1] = static_cast<std::int32_t>(read.value.Number());
@@ -87,7 +87,7 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
   SymbolState& state = walk.state;
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (record.ident == kIdentProgram || record.ident == kIdentStaticProgram) return;
-  if (read.spec.attribute == kAtByteSize) {
+  if (read.attribute_spec.attribute == kAtByteSize) {
     record.entry2 = place.owner;
     record.kind |= kKindStruct;
     record.struct_len = read.value.Number();
@@ -95,7 +95,7 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
     if (state.expansion_list.size() < kMaxExpansionPairs) {
       state.expansion_list.push_back({place.owner, place.nest});
     }
-  } else if (read.spec.attribute == kAtName && state.tag_b.empty() && NearNest(place.nest)) {
+  } else if (read.attribute_spec.attribute == kAtName && state.tag_b.empty() && NearNest(place.nest)) {
     state.tag_b = read.value.text;
   }
 }
@@ -104,7 +104,7 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (SizeAttribute(record, read)) return;
   const std::uint32_t form = FormOf(read);
-  switch (read.spec.attribute) {
+  switch (read.attribute_spec.attribute) {
     case kAtDataMemberLocation:
       if (form == kFormBlock1 && read.value.area[0] == kOpPlusUconst) {
         // The operand of DW_OP_plus_uconst, read from the block itself.
@@ -158,15 +158,15 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
     case kTagBaseType:
     case kTagEnumerationType: return BaseOrEnumRule(walk, place, read);
     case kTagPointerType:
-      if (read.spec.attribute != kAtType || form != kFormRefAddr) return;
+      if (read.attribute_spec.attribute != kAtType || form != kFormRefAddr) return;
       TypedRecord(walk, place.index).kind |= kKindPointer;
       return Follow(walk, place, read);
     case kTagConstType:
     case kTagReferenceType:
-      if (read.spec.attribute == kAtType && form == kFormRefAddr) Follow(walk, place, read);
+      if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) Follow(walk, place, read);
       return;
     case kTagVolatileType:
-      if (read.spec.attribute == kAtType && form == kFormRefAddr) {
+      if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
         const std::size_t before = place.index;
         Follow(walk, place, read);
         place.index = before;

@@ -62,8 +62,8 @@ DwarfValue Indirect(std::uint32_t form, DwarfValue value) {
 }
 
 AbbrevTable& AbbrevTable::Add(std::uint32_t code, std::uint32_t tag, bool children,
-                              const std::vector<Spec>& specs) {
-  declarations_.push_back({code, tag, children, specs});
+                              const std::vector<Spec>& attribute_specs) {
+  declarations_.push_back({code, tag, children, attribute_specs});
   return *this;
 }
 
@@ -83,7 +83,7 @@ const AbbrevTable::Declaration* AbbrevTable::Find(std::uint32_t code) const {
 void AbbrevTable::Write(ByteWriter& out) const {
   for (const Declaration& d : declarations_) {
     out.ULEB(d.code).ULEB(d.tag).U8(d.children ? 1 : 0);
-    for (const Spec& s : d.specs) out.ULEB(s.attribute).ULEB(s.form);
+    for (const Spec& s : d.attribute_specs) out.ULEB(s.attribute).ULEB(s.form);
     out.U8(0).U8(0);
   }
   out.Bytes(raw_);
@@ -204,8 +204,8 @@ DwarfBuilder::Layout DwarfBuilder::Lay() const {
         out.ULEB(item.code);
         const AbbrevTable::Declaration* decl = unit.table_->Find(item.code);
         if (decl == nullptr) continue;
-        for (std::size_t i = 0; i < decl->specs.size() && i < item.values.size(); ++i) {
-          WriteValue(out, decl->specs[i].form, item.values[i], unit_offset,
+        for (std::size_t i = 0; i < decl->attribute_specs.size() && i < item.values.size(); ++i) {
+          WriteValue(out, decl->attribute_specs[i].form, item.values[i], unit_offset,
                      pass == 0 ? nullptr : &previous);
         }
       }

@@ -63,10 +63,10 @@ class AbbrevTable {
     std::uint32_t code;
     std::uint32_t tag;
     bool children;
-    std::vector<Spec> specs;
+    std::vector<Spec> attribute_specs;
   };
   AbbrevTable& Add(std::uint32_t code, std::uint32_t tag, bool children,
-                   const std::vector<Spec>& specs);
+                   const std::vector<Spec>& attribute_specs);
   /// Raw bytes appended after the declarations (before the ending zero), for
   /// malformed tables; `terminate` false leaves the table's final zero off.
   AbbrevTable& AppendRaw(const std::vector<std::uint8_t>& bytes, bool terminate = true);
