@@ -62,7 +62,7 @@ DwarfValue Indirect(std::uint32_t form, DwarfValue value) {
 }
 
 AbbrevTable& AbbrevTable::Add(std::uint32_t code, std::uint32_t tag, bool children,
-                              const std::vector<Spec>& attribute_specs) {
+                              const std::vector<AttributeForm>& attribute_specs) {
   declarations_.push_back({code, tag, children, attribute_specs});
   return *this;
 }
@@ -83,7 +83,7 @@ const AbbrevTable::Declaration* AbbrevTable::Find(std::uint32_t code) const {
 void AbbrevTable::Write(ByteWriter& out) const {
   for (const Declaration& d : declarations_) {
     out.ULEB(d.code).ULEB(d.tag).U8(d.children ? 1 : 0);
-    for (const Spec& s : d.attribute_specs) out.ULEB(s.attribute).ULEB(s.form);
+    for (const AttributeForm& s : d.attribute_specs) out.ULEB(s.attribute).ULEB(s.form);
     out.U8(0).U8(0);
   }
   out.Bytes(raw_);

@@ -55,7 +55,7 @@ DwarfValue Indirect(std::uint32_t form, DwarfValue value);
 /// The declarations of one abbreviation table.
 class AbbrevTable {
  public:
-  struct Spec {
+  struct AttributeForm {
     std::uint32_t attribute;
     std::uint32_t form;
   };
@@ -63,10 +63,10 @@ class AbbrevTable {
     std::uint32_t code;
     std::uint32_t tag;
     bool children;
-    std::vector<Spec> attribute_specs;
+    std::vector<AttributeForm> attribute_specs;
   };
   AbbrevTable& Add(std::uint32_t code, std::uint32_t tag, bool children,
-                   const std::vector<Spec>& attribute_specs);
+                   const std::vector<AttributeForm>& attribute_specs);
   /// Raw bytes appended after the declarations (before the ending zero), for
   /// malformed tables; `terminate` false leaves the table's final zero off.
   AbbrevTable& AppendRaw(const std::vector<std::uint8_t>& bytes, bool terminate = true);
