@@ -1,5 +1,6 @@
 #include "common/output_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quenmar {
@@ -8,14 +9,34 @@ namespace {
 // Bytes gathered before one write to the disk file.
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// Writes `text` at `out` with every "\n" turned into CR LF; returns the end.
+// `out` needs room for twice the text. The runs between line feeds are
+// copied whole, found by one scan of the text.
+char* CopyWithCrLf(std::string_view text, char* out) {
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    const std::size_t left = static_cast<std::size_t>(end - from);
+    const auto* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+    const char* const run_end = nl != nullptr ? nl : end;
+    std::memcpy(out, from, static_cast<std::size_t>(run_end - from));
+    out += run_end - from;
+    if (nl == nullptr) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    from = nl + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool OutputFile::Create(const std::string& path) {
   Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) {
-    buffer_.reserve(kBufferSize);
-    buffer_.clear();
+    buffer_.resize(kBufferSize);
+    used_ = 0;
   }
   return file_ != nullptr;
 }
@@ -27,24 +48,29 @@ void OutputFile::CreateInMemory() {
 }
 
 void OutputFile::Flush() {
-  if (file_ && !buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  buffer_.clear();
+  if (file_ && used_ != 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  used_ = 0;
 }
 
 // The converters write many short lines; they are gathered here with their
-// line ends turned into CR LF, and reach the C library in large blocks.
+// line ends turned into CR LF, and reach the C library in large blocks. A
+// text longer than half the buffer goes in pieces that fit after a flush.
 void OutputFile::Write(std::string_view text) {
   if (!file_ && !in_memory_) return;
-  std::string& out = file_ ? buffer_ : memory_;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos;
-       nl = text.find('\n', start)) {
-    out.append(text.data() + start, nl - start);
-    out.append("\r\n", 2);
-    start = nl + 1;
+  if (!file_) {
+    const std::size_t old_size = memory_.size();
+    memory_.resize(old_size + 2 * text.size());
+    memory_.resize(static_cast<std::size_t>(CopyWithCrLf(text, memory_.data() + old_size) -
+                                            memory_.data()));
+    return;
   }
-  out.append(text.data() + start, text.size() - start);
-  if (file_ && buffer_.size() >= kBufferSize) Flush();
+  while (!text.empty()) {
+    const std::size_t piece = std::min(text.size(), kBufferSize / 2);
+    if (kBufferSize - used_ < 2 * piece) Flush();
+    used_ = static_cast<std::size_t>(CopyWithCrLf(text.substr(0, piece), buffer_.data() + used_) -
+                                     buffer_.data());
+    text.remove_prefix(piece);
+  }
 }
 
 void OutputFile::Close() {

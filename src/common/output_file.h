@@ -31,7 +31,8 @@ class OutputFile {
   void Flush();
 
   std::FILE* file_ = nullptr;
-  std::string buffer_;  // bytes of a disk file not yet handed to the C library
+  std::string buffer_;     // a disk file's block buffer (kept at its full size)
+  std::size_t used_ = 0;   // bytes of it not yet handed to the C library
   bool in_memory_ = false;
   std::string memory_;
 };

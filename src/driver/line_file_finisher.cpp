@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/output_file.h"
 #include "common/output_headers.h"
@@ -19,7 +20,7 @@ struct FileCloser {
 // Reads the work file into groups; false when it is not a line work file of
 // this converter (its first line is not the first header line).
 bool CollectGroups(TextModeLineReader& reader, LineGroupCollector& collector) {
-  std::string line;
+  std::string_view line;
   if (!reader.Next(line) || !line.starts_with(kHeaderTitleLine)) return false;
   while (reader.Next(line)) collector.Take(line);
   return true;

@@ -1,7 +1,6 @@
 #include "driver/line_groups.h"
 
-#include <cstdio>
-
+#include "common/text_append.h"
 #include "common/text_match.h"
 #include "driver/command_line.h"
 
@@ -39,21 +38,26 @@ bool BeginsWith(std::string_view line, char first, char second) {
   return line.size() >= 2 && line[0] == first && line[1] == second;
 }
 
-// A directory or file line with its first character replaced by the mark of
-// an -i group.
-std::string MarkedLine(const std::string& line, GroupMark mark) {
-  std::string marked = line;
-  if (marked.empty()) return marked;
-  if (mark == GroupMark::kSameFile) marked[0] = '=';
-  if (mark == GroupMark::kOtherFile) marked[0] = '>';
-  return marked;
+// The first character of a directory or file line as written: the mark of
+// an -i group replaces it.
+char MarkedFirst(std::string_view line, GroupMark mark) {
+  if (line.empty()) return '\0';
+  if (mark == GroupMark::kSameFile) return '=';
+  if (mark == GroupMark::kOtherFile) return '>';
+  return line[0];
+}
+
+void WriteMarkedLine(OutputFile& file, std::string_view line, GroupMark mark) {
+  if (line.empty()) return;
+  const char first = MarkedFirst(line, mark);
+  file.Write(std::string_view(&first, 1));
+  file.Write(line.substr(1));
 }
 
 // The entry form follows the first character of the file line as written.
-const char* EntryPrefix(const std::string& written_file_line) {
-  const char first = written_file_line.empty() ? '\0' : written_file_line[0];
-  if (first == '+' || first == '=') return "+";
-  if (first == '>') return ">";
+std::string_view EntryPrefix(char written_first) {
+  if (written_first == '+' || written_first == '=') return "+";
+  if (written_first == '>') return ">";
   return "";
 }
 
@@ -62,17 +66,16 @@ void WriteGroup(OutputFile& file, const LineGroup& group, const LineEntryPools& 
   if (group.mark == GroupMark::kStart || group.mark == GroupMark::kSingle) {
     file.Write("#LNE_start_sequence#\n");
   }
-  if (!group.directory_line.empty()) file.Write(MarkedLine(group.directory_line, group.mark));
-  const std::string file_line = MarkedLine(group.file_line, group.mark);
-  if (!file_line.empty()) file.Write(file_line);
-  const char* prefix = EntryPrefix(file_line);
-  char entry[48];
+  WriteMarkedLine(file, group.directory_line, group.mark);
+  WriteMarkedLine(file, group.file_line, group.mark);
+  const std::string_view prefix = EntryPrefix(MarkedFirst(group.file_line, group.mark));
+  TextLine entry;
   for (std::uint32_t i = 0; i < group.entry_count; ++i) {
     const std::uint32_t slot = group.first_slot + i;
-    // "% 5lu": the blank flag has no effect on an unsigned conversion.
-    std::snprintf(entry, sizeof entry, "%s0x%08X %5u\n", prefix, pools.addresses[slot],
-                  pools.line_numbers[slot]);
-    file.Write(entry);
+    // "%s0x%08X % 5lu": the blank flag has no effect on an unsigned conversion.
+    entry.clear();
+    entry.Text(prefix).Text("0x").Hex(pools.addresses[slot], 8).Char(' ');
+    file.Write(entry.Unsigned(pools.line_numbers[slot], 5).Char('\n').view());
   }
   if (group.mark == GroupMark::kEnd || group.mark == GroupMark::kSingle || last) {
     file.Write("$LNE_end_sequence=\n");

@@ -1,5 +1,8 @@
 #include "driver/text_mode_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quenmar {
 
 bool TextModeLineReader::Fill() {
@@ -9,30 +12,38 @@ bool TextModeLineReader::Fill() {
   return end_ > 0;
 }
 
-int TextModeLineReader::Get() {
-  if (!Fill()) return EOF;
-  return static_cast<unsigned char>(buffer_[pos_++]);
-}
-
 int TextModeLineReader::Peek() {
   if (!Fill()) return EOF;
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-bool TextModeLineReader::Next(std::string& line) {
-  line.clear();
+// The characters up to the next CR or LF are copied as one run; only the
+// line end itself is looked at on its own.
+bool TextModeLineReader::Next(std::string_view& line) {
+  std::size_t size = 0;
   bool read_any = false;
-  while (line.size() < kMaxLineChars) {
-    int c = Get();
-    if (c == EOF) break;
+  while (size < kMaxLineChars && Fill()) {
     read_any = true;
-    if (c == '\r' && Peek() == '\n') c = Get();  // CR LF is one "\n" in text mode
-    line += static_cast<char>(c);
+    const char* const from = buffer_.data() + pos_;
+    const std::size_t room = std::min(end_ - pos_, kMaxLineChars - size);
+    std::size_t run = 0;
+    while (run < room && from[run] != '\n' && from[run] != '\r') ++run;
+    std::memcpy(line_.data() + size, from, run);
+    size += run;
+    pos_ += run;
+    if (run == room) continue;  // the buffer or the line is full
+    char c = buffer_[pos_++];
+    if (c == '\r' && Peek() == '\n') {  // CR LF is one "\n" in text mode
+      c = '\n';
+      ++pos_;
+    }
+    line_[size++] = c;
     if (c == '\n') break;
   }
   // The line buffer is C text: whatever follows a zero byte is not seen.
-  const std::size_t zero = line.find('\0');
-  if (zero != std::string::npos) line.resize(zero);
+  const auto* zero = static_cast<const char*>(std::memchr(line_.data(), '\0', size));
+  if (zero != nullptr) size = static_cast<std::size_t>(zero - line_.data());
+  line = std::string_view(line_.data(), size);
   return read_any;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdio>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenmar {
@@ -16,11 +17,11 @@ class TextModeLineReader {
   explicit TextModeLineReader(std::FILE* file) : file_(file), buffer_(1 << 16) {}
 
   /// The next line with its "\n" (when it had one), seen as C text: it ends
-  /// at its first zero byte. False at the end of the file.
-  bool Next(std::string& line);
+  /// at its first zero byte. False at the end of the file. `line` views the
+  /// reader's line buffer and stays valid until the next call.
+  bool Next(std::string_view& line);
 
  private:
-  int Get();
   int Peek();
   bool Fill();
 
@@ -28,6 +29,7 @@ class TextModeLineReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::array<char, kMaxLineChars> line_{};
 };
 
 }  // namespace quenmar

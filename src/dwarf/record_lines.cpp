@@ -1,6 +1,7 @@
 // The record block of the viewer's symbol and member files: one ": index"
 // line, the "+ field[...]" lines in their fixed order, the location rows and
 // the closing "=".
+#include "common/text_append.h"
 #include "dwarf/location.h"
 #include "dwarf/record_words.h"
 #include "dwarf/symbol_writer.h"
@@ -70,75 +71,113 @@ std::uint32_t ValidTo(const SymbolRecord& r) {
   return 0;
 }
 
-void WriteLocationRows(RunContext& run, OutputFile& file, const SymbolRecord& r,
-                       bool row_selection, TargetFamily target) {
+// "+ <field>[0x%X]\n"
+void WriteHexField(OutputFile& file, std::string_view field, std::uint32_t value) {
+  TextLine line;
+  line.Text("+ ").Text(field).Text("[0x").Hex(value).Text("]\n");
+  file.Write(line.view());
+}
+
+// "+ <field>[%d]\n"
+void WriteDecimalField(OutputFile& file, std::string_view field, std::int32_t value) {
+  TextLine line;
+  line.Text("+ ").Text(field).Char('[').Signed(value).Text("]\n");
+  file.Write(line.view());
+}
+
+// "+ <field>[%s]\n": a text field ends at its first zero byte, as C text does.
+void WriteTextField(OutputFile& file, std::string_view field, const char* text) {
+  TextLine line;
+  line.Text("+ ").Text(field).Char('[').CText(text).Text("]\n");
+  file.Write(line.view());
+}
+
+// "+ <field>[%s]\n" of a fixed word of the viewer (it holds no zero byte).
+void WriteWordField(OutputFile& file, std::string_view field, std::string_view words) {
+  TextLine line;
+  line.Text("+ ").Text(field).Char('[').Text(words).Text("]\n");
+  file.Write(line.view());
+}
+
+// "<mark> floc[%d 0x%X 0x%X 0x%X %d %d]" without the line end.
+void PutLocationRow(TextLine& line, char mark, int index, const FlocRow& row) {
+  line.Char(mark).Text(" floc[").Signed(index).Text(" 0x").Hex(row.begin);
+  line.Text(" 0x").Hex(row.end).Text(" 0x").Hex(row.regcode).Char(' ').Signed(row.regop1);
+  line.Char(' ').Signed(row.regop2).Char(']');
+}
+
+void WriteLocationRows(OutputFile& file, const SymbolRecord& r, bool row_selection,
+                       TargetFamily target) {
   for (std::size_t k = 0; k < kFlocRows; ++k) {
     const FlocRow& row = r.floc[k];
     if (row.begin == 0 && row.end == 0) return;
     const int index = static_cast<int>(k);
+    TextLine line;
     if (!row_selection) {
-      run.WriteFormat(&file, "+ floc[%d 0x%X 0x%X 0x%X %d %d]\n", index, row.begin, row.end,
-                      row.regcode, row.regop1, row.regop2);
+      PutLocationRow(line, '+', index, row);
     } else if (IsSelectableRow(row, target)) {
-      run.WriteFormat(&file, "- floc[%d 0x%X 0x%X 0x%X %d %d]\n", index, row.begin, row.end,
-                      row.regcode, row.regop1, row.regop2);
+      PutLocationRow(line, '-', index, row);
     } else {
-      run.WriteFormat(&file, "/ floc[%d 0x%X 0x%X 0x%X %d %d][%d]\n", index, row.begin, row.end,
-                      row.regcode, row.regop1, row.regop2, static_cast<int>(row.position));
+      PutLocationRow(line, '/', index, row);
+      line.Char('[').Signed(static_cast<int>(row.position)).Char(']');
     }
+    file.Write(line.Char('\n').view());
   }
 }
 
 void WriteHeadLines(RunContext& run, OutputFile& file, const SymbolRecord& r, int index) {
-  run.WriteFormat(&file, ": index[%d]\n", index);
+  TextLine head;
+  file.Write(head.Text(": index[").Signed(index).Text("]\n").view());
   if (run.options().entry_lines != kOff) {
-    run.WriteFormat(&file, "+ entry[0x%X]\n", r.entry);
-    run.WriteFormat(&file, "+ entry2[0x%X]\n", r.entry2);
+    WriteHexField(file, "entry", r.entry);
+    WriteHexField(file, "entry2", r.entry2);
   }
-  run.WriteFormat(&file, "+ nest[%d]\n", r.nest);
-  if (!r.struct_name.empty()) run.WriteFormat(&file, "+ struct[%s]\n", r.struct_name.c_str());
-  run.WriteFormat(&file, "+ name[%s]\n", r.name.c_str());
-  run.WriteFormat(&file, "+ location[0x%X]\n", r.location);
-  run.WriteFormat(&file, "+ typen[%s]\n", r.typen.c_str());
-  run.WriteFormat(&file, "+ ident[%s]\n", std::string(IdentWord(r.ident)).c_str());
-  run.WriteFormat(&file, "+ kind[%s]\n", KindWords(r.kind).c_str());
+  WriteDecimalField(file, "nest", r.nest);
+  if (!r.struct_name.empty()) WriteTextField(file, "struct", r.struct_name.c_str());
+  WriteTextField(file, "name", r.name.c_str());
+  WriteHexField(file, "location", r.location);
+  WriteTextField(file, "typen", r.typen.c_str());
+  WriteWordField(file, "ident", IdentWord(r.ident));
+  WriteWordField(file, "kind", KindWords(r.kind));
 }
 
-void WriteShapeLines(RunContext& run, OutputFile& file, const SymbolRecord& r) {
+void WriteShapeLines(OutputFile& file, const SymbolRecord& r) {
   if ((r.kind & kKindStruct) != 0) {
-    run.WriteFormat(&file, "+ mebtop[%d]\n", r.mebtop);
-    run.WriteFormat(&file, "+ mebend[%d]\n", r.mebend);
+    WriteDecimalField(file, "mebtop", r.mebtop);
+    WriteDecimalField(file, "mebend", r.mebend);
   }
   if ((r.kind & kKindArray) != 0) {
-    run.WriteFormat(&file, "+ ele[%d %d %d %d %d %d %d]\n", r.ele[0], r.ele[1], r.ele[2],
-                    r.ele[3], r.ele[4], r.ele[5], r.ele[6]);
+    TextLine line;
+    line.Text("+ ele[").Signed(r.ele[0]);
+    for (std::size_t i = 1; i < r.ele.size(); ++i) line.Char(' ').Signed(r.ele[i]);
+    file.Write(line.Text("]\n").view());
   }
-  run.WriteFormat(&file, "+ fstart[0x%X]\n", ValidFrom(r));
-  run.WriteFormat(&file, "+ fend[0x%X]\n", ValidTo(r));
+  WriteHexField(file, "fstart", ValidFrom(r));
+  WriteHexField(file, "fend", ValidTo(r));
   if ((r.kind & kKindBit) != 0) {
-    run.WriteFormat(&file, "+ bit_off[0x%X]\n", r.bit_off);
-    run.WriteFormat(&file, "+ bit_size[0x%X]\n", r.bit_size);
+    WriteHexField(file, "bit_off", r.bit_off);
+    WriteHexField(file, "bit_size", r.bit_size);
   } else {
-    run.WriteFormat(&file, "+ one_byte[%d]\n", r.one_byte);
-    run.WriteFormat(&file, "+ total_byte[%d]\n", r.total_byte);
+    WriteDecimalField(file, "one_byte", r.one_byte);
+    WriteDecimalField(file, "total_byte", r.total_byte);
   }
   if ((r.kind & kKindStruct) != 0) {
-    run.WriteFormat(&file, "+ struct_len[%d]\n", static_cast<int>(r.struct_len));
+    WriteDecimalField(file, "struct_len", static_cast<std::int32_t>(r.struct_len));
   }
 }
 
 // The row choice of RX structure locals is made before regn is tested, so a
 // chosen row can give a record its register lines.
-void WriteRegisterLines(RunContext& run, OutputFile& file, SymbolRecord& r,
-                        std::uint32_t e_machine, TargetFamily target) {
+void WriteRegisterLines(OutputFile& file, SymbolRecord& r, std::uint32_t e_machine,
+                        TargetFamily target) {
   const bool row_selection = InRowSelectionMode(r, e_machine);
   if (row_selection) SelectRegisterRow(r, target);
   if (r.regn.empty()) return;
-  run.WriteFormat(&file, "+ regn[%s]\n", r.regn.c_str());
-  run.WriteFormat(&file, "+ regcode[0x%X]\n", r.regcode);
-  run.WriteFormat(&file, "+ regop1[%d]\n", r.regop1);
-  run.WriteFormat(&file, "+ regop2[%d]\n", r.regop2);
-  WriteLocationRows(run, file, r, row_selection, target);
+  WriteTextField(file, "regn", r.regn.c_str());
+  WriteHexField(file, "regcode", r.regcode);
+  WriteDecimalField(file, "regop1", r.regop1);
+  WriteDecimalField(file, "regop2", r.regop2);
+  WriteLocationRows(file, r, row_selection, target);
 }
 
 }  // namespace
@@ -150,9 +189,9 @@ int WriteSymbolRecord(DwarfRun& dwarf, OutputFile& file, SymbolRecord& record,
   const TargetFamily target = TargetFor(e_machine);
   MapTypeNameInPlace(record, target);
   WriteHeadLines(dwarf.run, file, record, written_index);
-  WriteShapeLines(dwarf.run, file, record);
-  WriteRegisterLines(dwarf.run, file, record, e_machine, target);
-  dwarf.run.WriteFormat(&file, "=\n");
+  WriteShapeLines(file, record);
+  WriteRegisterLines(file, record, e_machine, target);
+  file.Write("=\n");
   return 1;
 }
 

@@ -319,6 +319,20 @@ TEST(LineGroups, EntryFields) {
   }
 }
 
+// The lines a reader hands out for a file holding `bytes`.
+std::vector<std::string> ReadLines(const std::string& bytes) {
+  TempDir dir;
+  dir.Write("f", bytes);
+  std::FILE* file = std::fopen(dir.File("f").c_str(), "rb");
+  EXPECT_NE(file, nullptr);
+  std::vector<std::string> lines;
+  if (file == nullptr) return lines;
+  TextModeLineReader reader(file);
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  std::fclose(file);
+  return lines;
+}
+
 TEST(TextModeLines, PiecesAsTextModeDeliversThem) {
   struct Case {
     std::string bytes;
@@ -332,19 +346,36 @@ TEST(TextModeLines, PiecesAsTextModeDeliversThem) {
       {l255 + "bb\n", {l255, "bb\n"}},
       {std::string(254, 'a') + "\r\n", {std::string(254, 'a') + "\n"}},
       {std::string("ab\0cd\nef\n", 9), {"ab", "ef\n"}},  // C text ends at a zero byte
+      {std::string("long line\nab\0zz\nc", 17), {"long line\n", "ab", "c"}},
       {"", {}},
       {"\r", {"\r"}},
   };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes), c.lines) << c.bytes;
+}
+
+// The reader takes the file in blocks of 64 KiB: a CR LF split between two
+// blocks is still one "\n", a lone CR at a block's end stays, and a line
+// running over the block end arrives whole.
+TEST(TextModeLines, LinesAcrossTheReadBlocks) {
+  struct Case {
+    std::string tail;  // from offset 65520 on
+    std::vector<std::string> last_lines;
+  };
+  const Case cases[] = {
+      {std::string(15, 'y') + "\r\nz\r\n", {std::string(15, 'y') + "\n", "z\n"}},
+      {std::string(15, 'y') + "\rq\n", {std::string(15, 'y') + "\rq\n"}},
+      {std::string(15, 'y') + "\r", {std::string(15, 'y') + "\r"}},
+      {std::string(40, 'w') + "\r\n", {std::string(40, 'w') + "\n"}},
+      {std::string(300, 'w'), {std::string(255, 'w'), std::string(45, 'w')}},
+  };
+  const std::string head_line = "abcdefghi\n";
+  std::string head;
+  while (head.size() < 65520) head += head_line;
+  ASSERT_EQ(head.size(), 65520u);
   for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("f", c.bytes);
-    std::FILE* file = std::fopen(dir.File("f").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    TextModeLineReader reader(file);
-    std::vector<std::string> lines;
-    for (std::string line; reader.Next(line);) lines.push_back(line);
-    std::fclose(file);
-    EXPECT_EQ(lines, c.lines) << c.bytes;
+    std::vector<std::string> expected(65520 / head_line.size(), head_line);
+    expected.insert(expected.end(), c.last_lines.begin(), c.last_lines.end());
+    EXPECT_EQ(ReadLines(head + c.tail), expected) << c.tail;
   }
 }
 

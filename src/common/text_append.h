@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quenmar {
+
+/// One line of the viewer's files built in place, without printf: the
+/// record, row and entry writers produce hundreds of thousands of them.
+/// Each appender writes exactly what the printf conversion named in its
+/// comment writes. A line holds at most 1023 characters and whatever would
+/// go past that is cut, as the 1024-byte format buffer of the trace and
+/// record writers cuts it.
+class TextLine {
+ public:
+  static constexpr std::size_t kMaxChars = 1023;
+
+  TextLine() = default;
+  TextLine(const TextLine&) = delete;
+  TextLine& operator=(const TextLine&) = delete;
+
+  /// The text as it stands (a fixed part of a format, or "%.*s").
+  TextLine& Text(std::string_view text);
+  /// "%s": C text, up to its first zero byte.
+  TextLine& CText(const char* text) { return Text(std::string_view(text, std::strlen(text))); }
+  TextLine& Char(char c) {
+    if (size_ < kMaxChars) chars_[size_++] = c;
+    return *this;
+  }
+  /// "%X" (`min_digits` 1) and "%0<min_digits>X" of an unsigned 32-bit value.
+  TextLine& Hex(std::uint32_t value, int min_digits = 1);
+  /// "%u" (`width` 0) and "%<width>u": decimal, blanks before it up to `width`.
+  TextLine& Unsigned(std::uint32_t value, int width = 0);
+  /// "%d": decimal with a minus sign when negative.
+  TextLine& Signed(std::int32_t value);
+
+  std::string_view view() const { return {chars_, size_}; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  char chars_[kMaxChars];  // only the first size_ are set
+  std::size_t size_ = 0;
+};
+
+/// Writes the hexadecimal digits of `value` (upper case, at least
+/// `min_digits` of them, zeros before) at `out`; returns the end. `out`
+/// needs room for max(8, min_digits) characters.
+char* PutHex(char* out, std::uint32_t value, int min_digits);
+/// Writes the decimal digits of `value` at `out` (room for 10); returns the end.
+char* PutDecimal(char* out, std::uint32_t value);
+
+}  // namespace quenmar
