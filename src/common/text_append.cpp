@@ -39,13 +39,6 @@ char* PutDecimal(char* out, std::uint32_t value) {
   return end;
 }
 
-TextLine& TextLine::Text(std::string_view text) {
-  const std::size_t taken = std::min(text.size(), kMaxChars - size_);
-  if (taken != 0) std::memcpy(chars_ + size_, text.data(), taken);  // an empty view may be null
-  size_ += taken;
-  return *this;
-}
-
 // The digits go straight into the line while it has room for all of them;
 // near the limit they are made apart and cut with the rest of the line.
 TextLine& TextLine::Hex(std::uint32_t value, int min_digits) {

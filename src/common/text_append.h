@@ -21,7 +21,12 @@ class TextLine {
   TextLine& operator=(const TextLine&) = delete;
 
   /// The text as it stands (a fixed part of a format, or "%.*s").
-  TextLine& Text(std::string_view text);
+  TextLine& Text(std::string_view text) {
+    const std::size_t taken = text.size() < kMaxChars - size_ ? text.size() : kMaxChars - size_;
+    if (taken != 0) std::memcpy(chars_ + size_, text.data(), taken);  // an empty view may be null
+    size_ += taken;
+    return *this;
+  }
   /// "%s": C text, up to its first zero byte.
   TextLine& CText(const char* text) { return Text(std::string_view(text, std::strlen(text))); }
   TextLine& Char(char c) {

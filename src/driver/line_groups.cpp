@@ -61,14 +61,15 @@ std::string_view EntryPrefix(char written_first) {
   return "";
 }
 
-void WriteGroup(OutputFile& file, const LineGroup& group, const LineEntryPools& pools,
-                bool last) {
+void WriteGroup(OutputFile& file, const LineGroups& groups, const LineGroup& group,
+                const LineEntryPools& pools, bool last) {
   if (group.mark == GroupMark::kStart || group.mark == GroupMark::kSingle) {
     file.Write("#LNE_start_sequence#\n");
   }
-  WriteMarkedLine(file, group.directory_line, group.mark);
-  WriteMarkedLine(file, group.file_line, group.mark);
-  const std::string_view prefix = EntryPrefix(MarkedFirst(group.file_line, group.mark));
+  const std::string_view file_line = groups.Text(group.file_line);
+  WriteMarkedLine(file, groups.Text(group.directory_line), group.mark);
+  WriteMarkedLine(file, file_line, group.mark);
+  const std::string_view prefix = EntryPrefix(MarkedFirst(file_line, group.mark));
   TextLine entry;
   for (std::uint32_t i = 0; i < group.entry_count; ++i) {
     const std::uint32_t slot = group.first_slot + i;
@@ -113,14 +114,14 @@ void LineGroupCollector::Take(std::string_view line) {
 
 void LineGroupCollector::AddGroup(std::string_view file_line) {
   LineGroup group;
-  group.directory_line = pending_directory_;
-  group.file_line = file_line;
+  group.directory_line = groups_.Keep(pending_directory_);
+  group.file_line = groups_.Keep(file_line);
   group.first_slot = pools_.used;
   if (pending_start_) {
     group.mark = GroupMark::kStart;
     pending_start_ = false;
   }
-  groups_.push_back(std::move(group));
+  groups_.list.push_back(group);
   pending_directory_.clear();
 }
 
@@ -128,8 +129,8 @@ void LineGroupCollector::AddGroup(std::string_view file_line) {
 // and so are entries beyond the end of the pools (the used-slot count then
 // stays at its limit).
 void LineGroupCollector::AddEntry(std::string_view text) {
-  if (groups_.empty()) return;
-  LineGroup& group = groups_.back();
+  if (groups_.list.empty()) return;
+  LineGroup& group = groups_.list.back();
   const std::uint64_t slot = std::uint64_t{group.first_slot} + group.entry_count;
   if (slot >= LineEntryPools::kSlots) return;
   pools_.addresses[slot] = ReadEntryAddress(text);
@@ -140,8 +141,8 @@ void LineGroupCollector::AddEntry(std::string_view text) {
 
 // An end line with no file line before it closes nothing.
 void LineGroupCollector::EndSequence() {
-  if (groups_.empty()) return;
-  LineGroup& group = groups_.back();
+  if (groups_.list.empty()) return;
+  LineGroup& group = groups_.list.back();
   if (group.entry_count == 0) {
     group.mark = GroupMark::kSingle;
     pools_.CountSlot();
@@ -150,7 +151,8 @@ void LineGroupCollector::EndSequence() {
   }
 }
 
-void MarkRepeatedFiles(std::vector<LineGroup>& groups) {
+void MarkRepeatedFiles(LineGroups& line_groups) {
+  std::vector<LineGroup>& groups = line_groups.list;
   const std::size_t n = groups.size();
   if (n < 2) return;
   for (std::size_t i = 0; i < n;) {
@@ -163,9 +165,10 @@ void MarkRepeatedFiles(std::vector<LineGroup>& groups) {
       ++i;
       continue;
     }
+    const std::string_view first_file = line_groups.Text(first.file_line);
     for (std::size_t k = i + 1; k <= j; ++k) {
       if (groups[k].file_line.empty()) continue;
-      groups[k].mark = MatchTypeName(first.file_line, groups[k].file_line)
+      groups[k].mark = MatchTypeName(first_file, line_groups.Text(groups[k].file_line))
                            ? GroupMark::kSameFile
                            : GroupMark::kOtherFile;
     }
@@ -173,11 +176,9 @@ void MarkRepeatedFiles(std::vector<LineGroup>& groups) {
   }
 }
 
-void WriteLineGroups(OutputFile& file, const std::vector<LineGroup>& groups,
-                     const LineEntryPools& pools) {
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    WriteGroup(file, groups[i], pools, i + 1 == groups.size());
-  }
+void WriteLineGroups(OutputFile& file, const LineGroups& groups, const LineEntryPools& pools) {
+  const std::size_t n = groups.list.size();
+  for (std::size_t i = 0; i < n; ++i) WriteGroup(file, groups, groups.list[i], pools, i + 1 == n);
 }
 
 }  // namespace quenmar

@@ -18,14 +18,37 @@ enum class GroupMark : std::uint8_t {
   kOtherFile = 0x33,  // -i: a different file inside the sequence
 };
 
+/// Where a directory or file line stands in the text store of its groups.
+struct LineText {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  bool empty() const { return size == 0; }
+};
+
 /// One file line of the line work file with the directory line before it
 /// and its entries. Lines are kept with their line feed.
 struct LineGroup {
-  std::string directory_line;  // empty when the file line had none before it
-  std::string file_line;
+  LineText directory_line;  // empty when the file line had none before it
+  LineText file_line;
   GroupMark mark = GroupMark::kNone;
   std::uint32_t entry_count = 0;
   std::uint32_t first_slot = 0;  // position of the first entry in the pools
+};
+
+/// The groups of a line work file. Their directory and file lines stand one
+/// after another in one text store, so a group costs no allocation of its own.
+struct LineGroups {
+  std::vector<LineGroup> list;
+  std::string texts;
+
+  std::string_view Text(LineText where) const {
+    return std::string_view(texts).substr(where.offset, where.size);
+  }
+  LineText Keep(std::string_view line) {
+    const LineText where{texts.size(), line.size()};
+    texts.append(line);
+    return where;
+  }
 };
 
 /// The address and line-number pools shared by all groups: 200,000 slots
@@ -49,7 +72,7 @@ class LineGroupCollector {
   explicit LineGroupCollector(LineEntryPools& pools) : pools_(pools) {}
 
   void Take(std::string_view line);
-  std::vector<LineGroup>& groups() { return groups_; }
+  LineGroups& groups() { return groups_; }
 
  private:
   void AddGroup(std::string_view file_line);
@@ -57,7 +80,7 @@ class LineGroupCollector {
   void EndSequence();
 
   LineEntryPools& pools_;
-  std::vector<LineGroup> groups_;
+  LineGroups groups_;
   std::string pending_directory_;
   bool pending_start_ = false;
 };
@@ -68,10 +91,9 @@ std::uint32_t ReadEntryAddress(std::string_view text);
 std::uint32_t ReadEntryLineNumber(std::string_view text);
 
 /// -i: marks the files of each sequence as repeating its first file or not.
-void MarkRepeatedFiles(std::vector<LineGroup>& groups);
+void MarkRepeatedFiles(LineGroups& groups);
 
 /// Writes the groups in the form of the line file.
-void WriteLineGroups(OutputFile& file, const std::vector<LineGroup>& groups,
-                     const LineEntryPools& pools);
+void WriteLineGroups(OutputFile& file, const LineGroups& groups, const LineEntryPools& pools);
 
 }  // namespace quenmar

@@ -18,16 +18,23 @@ int TextModeLineReader::Peek() {
 }
 
 // The characters up to the next CR or LF are copied as one run; only the
-// line end itself is looked at on its own.
+// line end itself is looked at on its own. The line buffer is C text: a zero
+// byte ends what is seen of the line, though the line is still read to its end.
 bool TextModeLineReader::Next(std::string_view& line) {
   std::size_t size = 0;
+  std::size_t seen = kMaxLineChars;  // where the first zero byte stands
   bool read_any = false;
   while (size < kMaxLineChars && Fill()) {
     read_any = true;
     const char* const from = buffer_.data() + pos_;
     const std::size_t room = std::min(end_ - pos_, kMaxLineChars - size);
     std::size_t run = 0;
-    while (run < room && from[run] != '\n' && from[run] != '\r') ++run;
+    for (; run < room; ++run) {
+      const char c = from[run];
+      if (static_cast<unsigned char>(c) > '\r') continue;  // the common case: no control byte
+      if (c == '\n' || c == '\r') break;
+      if (c == '\0') seen = std::min(seen, size + run);
+    }
     std::memcpy(line_.data() + size, from, run);
     size += run;
     pos_ += run;
@@ -40,10 +47,7 @@ bool TextModeLineReader::Next(std::string_view& line) {
     line_[size++] = c;
     if (c == '\n') break;
   }
-  // The line buffer is C text: whatever follows a zero byte is not seen.
-  const auto* zero = static_cast<const char*>(std::memchr(line_.data(), '\0', size));
-  if (zero != nullptr) size = static_cast<std::size_t>(zero - line_.data());
-  line = std::string_view(line_.data(), size);
+  line = std::string_view(line_.data(), std::min(size, seen));
   return read_any;
 }
 

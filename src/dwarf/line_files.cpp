@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text_append.h"
 #include "common/text_match.h"
 
 namespace quenmar::dwarf {
@@ -9,8 +10,18 @@ namespace {
 
 constexpr std::string_view kSourceExtensions[] = {".c", ".s", ".asm", ".src"};
 
-// %s needs a terminated text; names come as views into the tables.
-std::string Terminated(std::string_view text) { return std::string(text); }
+// "<lead><name>\n". The name is C text: it ends at its first zero byte.
+void WriteNameLine(OutputFile& file, std::string_view lead, std::string_view name) {
+  TextLine line;
+  file.Write(line.Text(lead).Text(name.substr(0, name.find('\0'))).Char('\n').view());
+}
+
+// "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table.
+void WriteOverIndexLine(OutputFile& file, std::string_view what, int index, int count) {
+  TextLine line;
+  line.Text("/****  ").Text(what).Char('(').Signed(index).Text(") Regs(").Signed(count);
+  file.Write(line.Text(")\n").view());
+}
 
 }  // namespace
 
@@ -46,14 +57,14 @@ bool HasSourceExtension(std::string_view file_name) {
 
 void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
   if (file_number > unit_.files.size()) {
-    run_.WriteFormat(&file_, "/****  SrcNameOverIndex(%d) Regs(%d)\n",
-                     static_cast<int>(file_number), static_cast<int>(unit_.files.size()));
+    WriteOverIndexLine(file_, "SrcNameOverIndex", static_cast<int>(file_number),
+                       static_cast<int>(unit_.files.size()));
     return;
   }
   for (FileEntry& file : unit_.files) {
     if (!HasSourceExtension(file.file_name.view())) continue;
     EmitDirectoryLine(static_cast<std::int8_t>(file.directory_index));
-    run_.WriteFormat(&file_, "+****  %s\n", file.file_name.c_str());
+    WriteNameLine(file_, "+****  ", file.file_name.view());
     file.used_mark = kFileUsed;
     RememberIncludeFile(file);
     return;
@@ -63,7 +74,7 @@ void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
 void LineFileWriter::EmitDirectoryLine(int directory_index) {
   const int count = static_cast<int>(unit_.directories.size());
   if (directory_index > count) {
-    run_.WriteFormat(&file_, "/****  DirNameOverIndex(%d) Regs(%d)\n", directory_index, count);
+    WriteOverIndexLine(file_, "DirNameOverIndex", directory_index, count);
   } else if (directory_index < 1) {
     WriteDirectoryName("(null)");
   } else {
@@ -73,8 +84,7 @@ void LineFileWriter::EmitDirectoryLine(int directory_index) {
 
 // With -r the directory lines stay in the file as comments for the viewer.
 void LineFileWriter::WriteDirectoryName(std::string_view name) {
-  const char* format = run_.DirectoryInfoWanted() ? "-****  %s\n" : "/****  %s\n";
-  run_.WriteFormat(&file_, format, Terminated(name).c_str());
+  WriteNameLine(file_, run_.DirectoryInfoWanted() ? "-****  " : "/****  ", name);
 }
 
 void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
@@ -87,10 +97,10 @@ void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
 }
 
 void LineFileWriter::EmitIncludeFileSequence(const FileEntry& entry) {
-  run_.WriteFormat(&file_, "#LNE_start_sequence#\n");
+  file_.Write("#LNE_start_sequence#\n");
   if (!entry.directory_name.empty()) WriteDirectoryName(entry.directory_name.view());
-  if (!entry.file_name.empty()) run_.WriteFormat(&file_, "+****  %s\n", entry.file_name.c_str());
-  run_.WriteFormat(&file_, "$LNE_end_sequence=\n");
+  if (!entry.file_name.empty()) WriteNameLine(file_, "+****  ", entry.file_name.view());
+  file_.Write("$LNE_end_sequence=\n");
 }
 
 }  // namespace quenmar::dwarf

@@ -42,7 +42,7 @@ class LineProgramRun {
 };
 
 std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
-  out_.run.WriteFormat(&out_.file, "#LNE_start_sequence#\n");
+  out_.file.Write("#LNE_start_sequence#\n");
   out_.files.EmitSourceFile(1);
   while (pos < end) {
     const LineOp op = DecodeLineOp(reader_, pos, settings_.dwarf_version, settings_.address_size);
@@ -51,7 +51,7 @@ std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
     regs_.previous_opcode = op.opcode;
     pos = op.next;
   }
-  out_.run.WriteFormat(&out_.file, "$LNE_end_sequence=\n");
+  out_.file.Write("$LNE_end_sequence=\n");
   return pos;
 }
 
