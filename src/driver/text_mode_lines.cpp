@@ -17,37 +17,35 @@ int TextModeLineReader::Peek() {
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-// The characters up to the next CR or LF are copied as one run; only the
-// line end itself is looked at on its own. The line buffer is C text: a zero
-// byte ends what is seen of the line, though the line is still read to its end.
+// A line is copied in runs up to its line feed, found by one scan of the
+// block; only a CR at the end of a run needs a look at the byte after it.
+// The line buffer is C text: a zero byte ends what is seen of the line,
+// though the line is still read to its end.
 bool TextModeLineReader::Next(std::string_view& line) {
   std::size_t size = 0;
-  std::size_t seen = kMaxLineChars;  // where the first zero byte stands
   bool read_any = false;
   while (size < kMaxLineChars && Fill()) {
     read_any = true;
     const char* const from = buffer_.data() + pos_;
     const std::size_t room = std::min(end_ - pos_, kMaxLineChars - size);
-    std::size_t run = 0;
-    for (; run < room; ++run) {
-      const char c = from[run];
-      if (static_cast<unsigned char>(c) > '\r') continue;  // the common case: no control byte
-      if (c == '\n' || c == '\r') break;
-      if (c == '\0') seen = std::min(seen, size + run);
-    }
+    const auto* nl = static_cast<const char*>(std::memchr(from, '\n', room));
+    const std::size_t run = nl != nullptr ? static_cast<std::size_t>(nl - from) + 1 : room;
     std::memcpy(line_.data() + size, from, run);
     size += run;
     pos_ += run;
-    if (run == room) continue;  // the buffer or the line is full
-    char c = buffer_[pos_++];
-    if (c == '\r' && Peek() == '\n') {  // CR LF is one "\n" in text mode
-      c = '\n';
-      ++pos_;
+    if (nl != nullptr) {
+      if (run >= 2 && from[run - 2] == '\r') line_[--size - 1] = '\n';  // CR LF is one "\n"
+      break;
     }
-    line_[size++] = c;
-    if (c == '\n') break;
+    if (line_[size - 1] == '\r' && Peek() == '\n') {  // a CR LF split by the run's end
+      line_[size - 1] = '\n';
+      ++pos_;
+      break;
+    }
   }
-  line = std::string_view(line_.data(), std::min(size, seen));
+  const auto* zero = static_cast<const char*>(std::memchr(line_.data(), '\0', size));
+  if (zero != nullptr) size = static_cast<std::size_t>(zero - line_.data());
+  line = std::string_view(line_.data(), size);
   return read_any;
 }
 
