@@ -15,6 +15,7 @@ constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
 
 void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  value.area_written = std::max(value.area_written, bytes);
 }
 
 void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos, std::size_t count) {
@@ -36,6 +37,7 @@ std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size
                       std::uint32_t block_length) {
   const auto bytes = reader.Bytes(pos, std::min<std::size_t>(block_length, kValueAreaBytes));
   std::copy(bytes.begin(), bytes.end(), value.area.begin());
+  value.area_written = std::max(value.area_written, bytes.size());
   DumpBytes(reader, value, pos, block_length);
   value.length = block_length;
   return pos + block_length;
@@ -68,6 +70,7 @@ std::size_t ReadLeb(const ByteReader& reader, AttributeValue& value, std::size_t
 // Eight bytes kept as they lie in the file.
 std::size_t ReadRef8(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
   for (std::size_t i = 0; i < 8; ++i) value.area[i] = reader.U8(pos + i);
+  value.area_written = std::max<std::size_t>(value.area_written, 8);
   DumpBytes(reader, value, pos, 8);
   value.length = 8;
   return pos + 8;
@@ -107,7 +110,8 @@ std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
 }  // namespace
 
 void AttributeValue::Clear() {
-  area.fill(0);
+  std::fill_n(area.begin(), area_written, std::uint8_t{0});
+  area_written = 0;
   text_.clear();
   source_ = TextSource::kReady;
   length = 0;

@@ -50,8 +50,10 @@ struct AttributeValue {
   std::array<std::uint8_t, kValueAreaBytes> area{};
   std::uint32_t length = 0;  // bytes the value occupies in the section
   std::uint32_t form = 0;    // the form actually read (after DW_FORM_indirect)
+  std::size_t area_written = 0;  // leading bytes of `area` that may be non-zero
 
-  /// Empties the area, the text and the length before the next attribute.
+  /// Empties the area, the text and the length before the next attribute
+  /// (only the bytes the last value wrote need clearing).
   void Clear();
   /// The first 32-bit number of the area.
   std::uint32_t Number() const;
