@@ -35,14 +35,14 @@ GENERATED = {
     "ieee-10mb": (["ieee", "--size", "10"], "other"),
     "ieee-100mb": (["ieee", "--size", "100"], "other"),
     "ieee-depth-2": (["ieee", "--size", "4", "--depth", "2"], "other"),
-    "ieee-depth-200": (["ieee", "--size", "4", "--depth", "200", "--functions", "2"], "other"),
+    "ieee-depth-60": (["ieee", "--size", "4", "--depth", "60", "--functions", "2"], "other"),
     "sysrof-10mb": (["sysrof", "--size", "10"], "other"),
     "sysrof-100mb": (["sysrof", "--size", "100"], "other"),
 }
 QUICK = ["elf-6.7mb-580u", "elf-1mb-dwarf3", "ieee-10mb", "sysrof-10mb"]
 # Pairs whose time ratio shows whether cost grows linearly (10x the work).
 SCALING = [("elf-6.7mb-580u", "elf-67mb-5801u"), ("ieee-10mb", "ieee-100mb"),
-           ("sysrof-10mb", "sysrof-100mb"), ("ieee-depth-2", "ieee-depth-200")]
+           ("sysrof-10mb", "sysrof-100mb"), ("ieee-depth-2", "ieee-depth-60")]
 
 
 def elf_commands(path, quenmar, with_peers):

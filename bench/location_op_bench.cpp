@@ -32,7 +32,7 @@ void DecodeAll(benchmark::State& state, TargetFamily target) {
     std::uint32_t sum = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
       quenmar::dwarf::LocationOp op;
-      pos = quenmar::dwarf::DecodeLocationOp(reader, pos, 4, target, op, text);
+      pos = quenmar::dwarf::DecodeLocationOp(reader, pos, 4, target, op, &text);
       sum += op.op + text.size();
     }
     benchmark::DoNotOptimize(sum);

@@ -33,6 +33,8 @@ char* CopyWithCrLf(std::string_view text, char* out) {
 
 bool OutputFile::Create(const std::string& path) {
   Close();
+  failed_ = false;
+  path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) {
     buffer_.resize(kBufferSize);
@@ -43,12 +45,17 @@ bool OutputFile::Create(const std::string& path) {
 
 void OutputFile::CreateInMemory() {
   Close();
+  failed_ = false;
+  path_.clear();
   in_memory_ = true;
   memory_.clear();
 }
 
 void OutputFile::Flush() {
-  if (file_ && used_ != 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  if (file_ && !failed_ && used_ != 0 &&
+      std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    failed_ = true;
+  }
   used_ = 0;
 }
 
@@ -56,7 +63,7 @@ void OutputFile::Flush() {
 // line ends turned into CR LF, and reach the C library in large blocks. A
 // text longer than half the buffer goes in pieces that fit after a flush.
 void OutputFile::Write(std::string_view text) {
-  if (!file_ && !in_memory_) return;
+  if ((!file_ && !in_memory_) || failed_) return;
   if (!file_) {
     const std::size_t old_size = memory_.size();
     memory_.resize(old_size + 2 * text.size());
@@ -67,6 +74,7 @@ void OutputFile::Write(std::string_view text) {
   while (!text.empty()) {
     const std::size_t piece = std::min(text.size(), kBufferSize / 2);
     if (kBufferSize - used_ < 2 * piece) Flush();
+    if (failed_) return;  // nothing more reaches a file once a write failed
     used_ = static_cast<std::size_t>(CopyWithCrLf(text.substr(0, piece), buffer_.data() + used_) -
                                      buffer_.data());
     text.remove_prefix(piece);
@@ -76,7 +84,7 @@ void OutputFile::Write(std::string_view text) {
 void OutputFile::Close() {
   if (file_) {
     Flush();
-    std::fclose(file_);
+    if (std::fclose(file_) != 0) failed_ = true;
   }
   file_ = nullptr;
   in_memory_ = false;

@@ -9,6 +9,10 @@ namespace quenmar {
 /// written is stored as CR LF, on every platform, so the bytes of a file do
 /// not depend on where the converter ran. A file may also be kept in memory
 /// (tests, fuzzing), where it holds exactly the bytes a disk file would.
+///
+/// A disk file remembers the first write, flush or close that failed (disk
+/// full, a file-size limit); from then on nothing more is written, so the
+/// file keeps the bytes that reached it before the failure.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -17,6 +21,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   /// Creates (truncating) the file at `path`; false when it cannot be created.
+  /// Clears a failure remembered from an earlier file.
   bool Create(const std::string& path);
   /// Starts an in-memory file.
   void CreateInMemory();
@@ -24,6 +29,10 @@ class OutputFile {
   /// Writes the text as it stands, "\n" stored as CR LF.
   void Write(std::string_view text);
   void Close();
+  /// A write, flush or close of the disk file failed: the file is cut short.
+  bool failed() const { return failed_; }
+  /// The path the disk file was created with (empty for an in-memory file).
+  const std::string& path() const { return path_; }
   /// The bytes of an in-memory file.
   const std::string& contents() const { return memory_; }
 
@@ -34,6 +43,8 @@ class OutputFile {
   std::string buffer_;     // a disk file's block buffer (kept at its full size)
   std::size_t used_ = 0;   // bytes of it not yet handed to the C library
   bool in_memory_ = false;
+  bool failed_ = false;
+  std::string path_;
   std::string memory_;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/messages.h"
+
 namespace quenmar {
 namespace {
 
@@ -65,6 +67,18 @@ void RunContext::WriteRecordLine(OutputFile* file, std::string_view text, bool e
   line.append(text.substr(0, kMaxPathChars - 1));
   if (file) file->Write(line);
   PutMessage(line);
+}
+
+// Only the close of an open file reports, so each cut file is named once.
+void RunContext::CloseOutput(OutputFile& file) {
+  if (!file.is_open()) return;
+  file.Close();
+  if (file.failed()) NoteCutOutput(file.path());
+}
+
+void RunContext::NoteCutOutput(const std::string& path) {
+  PutMessage(path + text::kWriteFailedSuffix);
+  output_cut_short_ = true;
 }
 
 }  // namespace quenmar

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/message_channel.h"
@@ -57,10 +58,20 @@ class RunContext {
   /// The -r flag: on unless -r was given.
   bool DirectoryInfoWanted() const { return options_.directory_info != kOff; }
 
+  /// Closes an open output file. When a write, flush or close of it failed,
+  /// posts "%s ファイルに書き込めません！！\n" with its path (see NoteCutOutput).
+  void CloseOutput(OutputFile& file);
+  /// Posts "%s ファイルに書き込めません！！\n" with `path` and marks the run:
+  /// a file cut short by a failed write ends the run with a failure status.
+  void NoteCutOutput(const std::string& path);
+  /// Some output file of this run was cut short by a failed write.
+  bool output_cut_short() const { return output_cut_short_; }
+
  private:
   ConvertOptions& options_;
   MessageChannel& channel_;
   RunCounters counters_;
+  bool output_cut_short_ = false;
 };
 
 }  // namespace quenmar

@@ -16,7 +16,25 @@ struct ElfOutputs {
   OutputFile line_work;
   OutputFile symbol;
   OutputFile srecord;
+
+  // Closes every file, naming each one a failed write cut short.
+  void Close(RunContext& run) {
+    run.CloseOutput(line_work);
+    run.CloseOutput(symbol);
+    run.CloseOutput(srecord);
+  }
 };
+
+// Creates the line work file and the symbol file with their headers and,
+// with -a, the S-record file; false when the run cannot go on.
+bool CreateOutputs(RunContext& run, ElfOutputs& out, const OutputFileSet& names) {
+  if (!out.line_work.Create(names.line_work)) return false;
+  WriteLineFileHeader(out.line_work, run.options());
+  if (!out.symbol.Create(names.symbol)) return false;
+  WriteSymbolFileHeader(out.symbol, run.options());
+  if (!names.srecord.empty()) out.srecord.Create(names.srecord);
+  return true;
+}
 
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
@@ -40,6 +58,7 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
       WriteSymbolFileHeader(member, run.options());
       run.PutMessage("GetDebugMemberAll()\n");
       dwarf::GetDebugMemberAll(dwarf, member);
+      run.CloseOutput(member);
     }
   }
   if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, dwarf.elf);
@@ -54,14 +73,13 @@ int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& nam
   elf::ElfFile elf;
   elf::ElfSymbolTable symbols;
   ElfOutputs out;
-  if (!out.line_work.Create(names.line_work)) return 0;
-  WriteLineFileHeader(out.line_work, run.options());
-  if (!out.symbol.Create(names.symbol)) return 0;
-  WriteSymbolFileHeader(out.symbol, run.options());
-  if (!names.srecord.empty()) out.srecord.Create(names.srecord);
-
+  if (!CreateOutputs(run, out, names)) {
+    out.Close(run);
+    return 0;
+  }
   dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(store.base(), store.size())};
   RunPasses(run, dwarf, out, names, reader, symbols);
+  out.Close(run);
   return static_cast<int>(elf.dwarf.dwarf_version);
 }
 

@@ -28,21 +28,23 @@ bool CollectGroups(TextModeLineReader& reader, LineGroupCollector& collector) {
 
 }  // namespace
 
-void FinishLineFile(const ConvertOptions& options, const std::string& line_path,
+bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
                     const std::string& line_work_path, int dwarf_version) {
   OutputFile line_file;
-  if (!line_file.Create(line_path)) return;
+  if (!line_file.Create(line_path)) return true;
   const std::unique_ptr<std::FILE, FileCloser> work(std::fopen(line_work_path.c_str(), "rb"));
-  if (!work) return;
+  if (!work) return true;
 
   TextModeLineReader reader(work.get());
   LineEntryPools pools;
   LineGroupCollector collector(pools);
-  if (!CollectGroups(reader, collector)) return;
+  if (!CollectGroups(reader, collector)) return true;
   WriteLineFileHeader(line_file, options);
   WriteDwarfVersionLine(line_file, dwarf_version);
   if (options.inline_delete != kOff) MarkRepeatedFiles(collector.groups());
   WriteLineGroups(line_file, collector.groups(), pools);
+  line_file.Close();
+  return !line_file.failed();
 }
 
 }  // namespace quenmar

@@ -7,8 +7,10 @@ namespace quenmar {
 
 /// Builds the line file of an ELF run from its line work file: groups the
 /// entries by source file, marks repeated files of a sequence with -i, and
-/// writes the line-file header and "/Dwarf-Version[%d]" first.
-void FinishLineFile(const ConvertOptions& options, const std::string& line_path,
+/// writes the line-file header and "/Dwarf-Version[%d]" first. False when a
+/// write to the line file failed and cut it short; a line file that cannot
+/// be created, or a work file that cannot be read, is no such failure.
+bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
                     const std::string& line_work_path, int dwarf_version);
 
 }  // namespace quenmar

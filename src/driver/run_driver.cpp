@@ -34,12 +34,16 @@ bool AnyElfOnlySwitch(const ConvertOptions& o) {
 }
 
 // The totals, the clean-up of empty outputs and the status of a finished run.
+// An output file cut short by a failed write outranks the totals: the viewer
+// must not take a cut file for a whole one. Its message was posted when the
+// file closed; what reached the file stays there.
 int FinishRun(RunContext& run, MessageChannel& channel, const OutputFileSet& names) {
   const RunCounters& totals = run.counters();
   run.PutMessage(FormatText(text::kTotalsFormat, totals.symbols, totals.lines));
   if (channel.front_end()) channel.Close();
   if (totals.symbols == 0) std::remove(names.symbol.c_str());
   if (totals.lines == 0) std::remove(names.line.c_str());
+  if (run.output_cut_short()) return kStatusOutputCut;
   if (totals.symbols == 0) return kStatusNoSymbols;
   if (totals.lines == 0) return kStatusNoLines;
   return kStatusOk;
@@ -69,7 +73,9 @@ int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
   const InputFormat format = RecogniseFormat(*image);
   if (format == InputFormat::kElf) {
     const int dwarf_version = RunElfSequence(run, reader, names);
-    FinishLineFile(options, names.line, names.line_work, dwarf_version);
+    if (!FinishLineFile(options, names.line, names.line_work, dwarf_version)) {
+      run.NoteCutOutput(names.line);
+    }
     if (options.dump == kOff) std::remove(names.line_work.c_str());
     return FinishRun(run, channel, names);
   }

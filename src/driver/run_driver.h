@@ -10,6 +10,7 @@ namespace quenmar {
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusNoInput = -1;
 inline constexpr int kStatusBadFormat = -2;
+inline constexpr int kStatusOutputCut = -2;  // a write to an output file failed
 inline constexpr int kStatusNoSymbols = -3;
 inline constexpr int kStatusNoLines = -4;
 

@@ -15,10 +15,11 @@ constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
 
 void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  value.area_written = std::max(value.area_written, bytes);
 }
 
 void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos, std::size_t count) {
-  FormatDumpValues(reader, value.text, pos, std::min(count, kMaxDumpBytes), 1);
+  value.SetDumpText(reader, pos, std::min(count, kMaxDumpBytes));
 }
 
 // A fixed-size number of `size` bytes read in the file's order.
@@ -36,6 +37,7 @@ std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size
                       std::uint32_t block_length) {
   const auto bytes = reader.Bytes(pos, std::min<std::size_t>(block_length, kValueAreaBytes));
   std::copy(bytes.begin(), bytes.end(), value.area.begin());
+  value.area_written = std::max(value.area_written, bytes.size());
   DumpBytes(reader, value, pos, block_length);
   value.length = block_length;
   return pos + block_length;
@@ -43,7 +45,7 @@ std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size
 
 std::size_t ReadString(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
   const std::string_view text = reader.CString(pos);
-  value.text.assign(text.substr(0, kValueTextChars));
+  value.SetText(text.substr(0, kValueTextChars));
   value.length = static_cast<std::uint32_t>(text.size() + 1);
   return pos + text.size() + 1;
 }
@@ -60,9 +62,7 @@ std::size_t ReadLeb(const ByteReader& reader, AttributeValue& value, std::size_t
     next = reader.ReadULEB128(number, pos);
   }
   StoreNumber(value, number, 4);
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", number);
-  value.text = text;
+  value.SetHexText(number);
   value.length = static_cast<std::uint32_t>(next - pos);
   return next;
 }
@@ -70,6 +70,7 @@ std::size_t ReadLeb(const ByteReader& reader, AttributeValue& value, std::size_t
 // Eight bytes kept as they lie in the file.
 std::size_t ReadRef8(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
   for (std::size_t i = 0; i < 8; ++i) value.area[i] = reader.U8(pos + i);
+  value.area_written = std::max<std::size_t>(value.area_written, 8);
   DumpBytes(reader, value, pos, 8);
   value.length = 8;
   return pos + 8;
@@ -109,10 +110,43 @@ std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
 }  // namespace
 
 void AttributeValue::Clear() {
-  area.fill(0);
-  text.clear();
+  std::fill_n(area.begin(), area_written, std::uint8_t{0});
+  area_written = 0;
+  text_.clear();
+  source_ = TextSource::kReady;
   length = 0;
   form = 0;
+}
+
+const std::string& AttributeValue::text() const {
+  if (source_ == TextSource::kDump) {
+    FormatDumpValues(dump_reader_, text_, dump_pos_, dump_count_, 1);
+  } else if (source_ == TextSource::kHex) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "0x%X", hex_number_);
+    text_ = digits;
+  }
+  source_ = TextSource::kReady;
+  return text_;
+}
+
+void AttributeValue::SetText(std::string_view characters) {
+  text_.assign(characters);
+  source_ = TextSource::kReady;
+}
+
+void AttributeValue::SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count) {
+  text_.clear();
+  dump_reader_ = reader;
+  dump_pos_ = pos;
+  dump_count_ = count;
+  source_ = TextSource::kDump;
+}
+
+void AttributeValue::SetHexText(std::uint32_t number) {
+  text_.clear();
+  hex_number_ = number;
+  source_ = TextSource::kHex;
 }
 
 std::uint32_t AttributeValue::Number() const {

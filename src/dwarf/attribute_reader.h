@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/byte_reader.h"
 
@@ -40,18 +41,42 @@ inline constexpr std::size_t kValueTextChars = 256;
 /// start of `area` in little-endian order whatever the file's order, so a
 /// rule's "first 32-bit number" reads the same on every host; a block's bytes
 /// lie there as they were in the file.
+///
+/// The value's text (a string's characters, or the dump fields of a number or
+/// block) is what the -d trace shows and what a name rule reads from a
+/// non-string form. Most attributes never need it, so the dump fields are
+/// made only when `text()` is first asked for.
 struct AttributeValue {
   std::array<std::uint8_t, kValueAreaBytes> area{};
-  std::string text;          // at most kValueTextChars characters
   std::uint32_t length = 0;  // bytes the value occupies in the section
   std::uint32_t form = 0;    // the form actually read (after DW_FORM_indirect)
+  std::size_t area_written = 0;  // leading bytes of `area` that may be non-zero
 
-  /// Empties the area, the text and the length before the next attribute.
+  /// Empties the area, the text and the length before the next attribute
+  /// (only the bytes the last value wrote need clearing).
   void Clear();
   /// The first 32-bit number of the area.
   std::uint32_t Number() const;
   /// A reader over the area in the file's byte order (for block operations).
   ByteReader AreaReader(std::uint32_t byte_order_flag) const;
+  /// The value's text, at most kValueTextChars characters.
+  const std::string& text() const;
+
+  /// The text is these characters (a string form).
+  void SetText(std::string_view characters);
+  /// The text is `count` one-byte dump fields of the image from `pos`.
+  void SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count);
+  /// The text is the number in hexadecimal, "0x%X" (a LEB128 form).
+  void SetHexText(std::uint32_t number);
+
+ private:
+  enum class TextSource : std::uint8_t { kReady, kDump, kHex };
+  mutable std::string text_;
+  mutable TextSource source_ = TextSource::kReady;
+  ByteReader dump_reader_;
+  std::size_t dump_pos_ = 0;
+  std::size_t dump_count_ = 0;
+  std::uint32_t hex_number_ = 0;
 };
 
 /// Reads one value of `form` at `pos` into `value`; returns the position

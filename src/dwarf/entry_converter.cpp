@@ -26,7 +26,7 @@ void TraceAttribute(DebugInfoWalk& walk, int nest, std::uint32_t tag, const Attr
   AttributeName(run, attribute, read.attribute_spec.attribute);
   FormName(run, form, read.attribute_spec.form);
   run.TraceFormat(&walk.file, "/ [%2d] Tag[0x%02X] %s %s %s %s\n", nest, tag, attribute.c_str(),
-                  form.c_str(), read.value.text.c_str(), read.op_text.c_str());
+                  form.c_str(), read.value.text().c_str(), read.op_text.c_str());
 }
 
 // The member preamble; false when the member was skipped (pos is then set).
@@ -61,7 +61,8 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
   const std::uint32_t form = FormOf(read);
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
-    DecodeLocationOp(block, 0, walk.address_size, walk.target, read.op, read.op_text);
+    DecodeLocationOp(block, 0, walk.address_size, walk.target, read.op,
+                     walk.run().tracing() ? &read.op_text : nullptr);
   } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }

@@ -41,7 +41,7 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
         AttributeName(run, attribute, attribute_spec.attribute);
         FormName(run, form, attribute_spec.form);
         run.TraceFormat(&walk.file, "/::[%04d] %s %s %s\n", static_cast<int>(walk.index.size()),
-                        attribute.c_str(), form.c_str(), value.text.c_str());
+                        attribute.c_str(), form.c_str(), value.text().c_str());
       }
       if (attribute_spec.attribute == kAtType && value.form == kFormRefAddr) type_target = value.Number();
     }

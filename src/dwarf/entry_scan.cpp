@@ -73,7 +73,7 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
       AttributeName(run, attribute, attribute_spec.attribute);
       FormName(run, form, attribute_spec.form);
       run.TraceFormat(&walk.file, "/skip Tag[%s] %s %s %s %s\n", tag_name.c_str(),
-                      attribute.c_str(), form.c_str(), read.value.text.c_str(),
+                      attribute.c_str(), form.c_str(), read.value.text().c_str(),
                       read.op_text.c_str());
     }
   }

@@ -34,10 +34,11 @@ struct FrameBaseState {
 };
 
 /// Decodes the operation at `pos` of `bytes` (a location block held in an
-/// attribute's value area, or .debug_loc in the image) into `op` and sets
-/// `text` to its trace text. Returns the position after the operation.
+/// attribute's value area, or .debug_loc in the image) into `op` and, when
+/// `text` is given, sets it to the trace text. Returns the position after
+/// the operation.
 std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
-                             TargetFamily target, LocationOp& op, std::string& text);
+                             TargetFamily target, LocationOp& op, std::string* text);
 
 /// `regn` for a register code and its operands; leaves `text` unchanged when
 /// the code has no name. Returns whether a name was written.

@@ -11,8 +11,7 @@ TargetFamily TargetOf(const DwarfRun& dwarf) { return TargetFor(dwarf.elf.header
 
 LocationOp FirstOperation(const DwarfRun& dwarf, const ByteReader& block) {
   LocationOp op;
-  std::string text;
-  DecodeLocationOp(block, 0, dwarf.elf.dwarf.address_size, TargetOf(dwarf), op, text);
+  DecodeLocationOp(block, 0, dwarf.elf.dwarf.address_size, TargetOf(dwarf), op, nullptr);
   return op;
 }
 

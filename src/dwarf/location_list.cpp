@@ -73,7 +73,8 @@ class LocationListReader {
         return false;
       }
       LocationOp op;
-      const std::size_t next = DecodeLocationOp(section_, offset, address_size_, target_, op, text_);
+      const std::size_t next = DecodeLocationOp(section_, offset, address_size_, target_, op,
+                                                    dwarf_.run.tracing() ? &text_ : nullptr);
       TraceOperation(position == 0, entry_offset, begin, end);
       StoreRow(position, begin, end, op);
       ++position;

@@ -87,35 +87,39 @@ OpShape ShapeOf(std::uint8_t code) {
   return {};
 }
 
-void AssignFormat(std::string& text, const char* format, ...) QUENMAR_PRINTF(2, 3);
-void AssignFormat(std::string& text, const char* format, ...) {
+// The trace text is made only when someone asks for it (`text` not null).
+void AssignFormat(std::string* text, const char* format, ...) QUENMAR_PRINTF(2, 3);
+void AssignFormat(std::string* text, const char* format, ...) {
+  if (!text) return;
   char buffer[128];
   std::va_list args;
   va_start(args, format);
   const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  text.assign(buffer,
+  text->assign(buffer,
               written > 0 ? std::min<std::size_t>(static_cast<std::size_t>(written), sizeof buffer - 1) : 0);
 }
 
 // "name(0x%X)[" + the operand bytes as they stand in the file + "]".
 std::size_t FormatOperandBytes(const ByteReader& bytes, std::size_t pos, unsigned count,
-                               const char* name, std::uint8_t code, std::string& text) {
+                               const char* name, std::uint8_t code, std::string* text) {
+  if (!text) return pos + count;
   AssignFormat(text, "%s(0x%X)[", name, code);
-  const std::size_t next = HexBytesText(bytes, text, pos, count);
-  text += ']';
+  const std::size_t next = HexBytesText(bytes, *text, pos, count);
+  *text += ']';
   return next;
 }
 
-void AppendRegisterName(TargetFamily target, const LocationOp& op, std::string& text) {
+void AppendRegisterName(TargetFamily target, const LocationOp& op, std::string* text) {
+  if (!text) return;
   FixedText<32> name;
-  if (FormatRegisterName(target, name, op.op, op.operand1, op.operand2)) text += name.view();
+  if (FormatRegisterName(target, name, op.op, op.operand1, op.operand2)) *text += name.view();
 }
 
 }  // namespace
 
 std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
-                             TargetFamily target, LocationOp& op, std::string& text) {
+                             TargetFamily target, LocationOp& op, std::string* text) {
   const std::uint8_t code = bytes.U8(pos);
   const OpShape shape = ShapeOf(code);
   std::size_t next = pos + 1;

@@ -23,13 +23,13 @@ bool ConvertIeee695(RunContext& run, const ByteReader& reader, const std::string
   if (!ieee->line_file.Create(line_work_path)) return false;
   WriteTitleLines(ieee->line_file);
   if (!ieee->symbol_file.Create(symbol_path)) {
-    ieee->line_file.Close();
+    run.CloseOutput(ieee->line_file);
     return false;
   }
   WriteTitleLines(ieee->symbol_file);
   ConvertImage(*ieee, reader);
-  ieee->line_file.Close();
-  ieee->symbol_file.Close();
+  run.CloseOutput(ieee->line_file);
+  run.CloseOutput(ieee->symbol_file);
   return true;
 }
 

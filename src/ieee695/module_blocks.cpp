@@ -2,7 +2,9 @@
 // block's end address follows its BE, and the module range covers all of
 // them, so each is read twice: a silent pass finds the addresses, the output
 // pass traces and writes. In a silent pass one reading is enough, since the
-// two readings give the same addresses and end at the same position.
+// two readings give the same addresses and end at the same position; the
+// output pass takes each block's end address from what the silent pass
+// found, so a nested block is read twice whatever its depth.
 #include <algorithm>
 
 #include "ieee695/record_codes.h"
@@ -54,13 +56,21 @@ void ReadFunctionBlock(IeeeRun& ieee, Cursor& cursor, std::uint32_t code, Pass p
   WalkState& walk = ieee.walk;
   walk.lowest_start = std::min(walk.lowest_start, scope.start);
 
-  Cursor first_reading = cursor;
-  ReadFunctionBody(ieee, first_reading, Pass::kSilent, scope, depth);
-  scope.end = ReadNumber(first_reading);
-  if (first_reading.ended() || pass == Pass::kSilent) {
-    cursor = first_reading;
-    if (!cursor.ended()) walk.highest_end = std::max(walk.highest_end, scope.end);
-    return;
+  const auto known = walk.block_ends.find(cursor.position());
+  if (pass == Pass::kOutput && known != walk.block_ends.end()) {
+    scope.end = known->second.end_address;
+  } else {
+    const std::size_t body = cursor.position();
+    Cursor first_reading = cursor;
+    ReadFunctionBody(ieee, first_reading, Pass::kSilent, scope, depth);
+    scope.end = ReadNumber(first_reading);
+    if (first_reading.ended() || pass == Pass::kSilent) {
+      cursor = first_reading;
+      if (cursor.ended()) return;
+      walk.highest_end = std::max(walk.highest_end, scope.end);
+      walk.block_ends[body] = BlockEnd{scope.end};
+      return;
+    }
   }
   walk.highest_end = std::max(walk.highest_end, scope.end);
   TraceFunctionBlock(ieee, code, size, name, scope, type_index);
@@ -95,6 +105,7 @@ void ReadModuleBlock(IeeeRun& ieee, Cursor& cursor) {
   WalkState& walk = ieee.walk;
   walk.lowest_start = 0xFFFFFFFF;
   walk.highest_end = 0;
+  walk.block_ends.clear();
   Cursor silent = cursor;
   ReadModuleBody(ieee, silent, Pass::kSilent);
   walk.module_start = walk.lowest_start;

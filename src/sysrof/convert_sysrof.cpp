@@ -11,9 +11,11 @@ bool ConvertSysrof(RunContext& run, const ByteReader& reader, const std::string&
   OutputFile line_work;
   if (!line_work.Create(line_work_path)) return false;
   OutputFile symbols;
-  if (!symbols.Create(symbol_path)) return false;
-  SysrofConverter converter(run, reader);
-  return converter.Convert(line_work, symbols);
+  const bool converted =
+      symbols.Create(symbol_path) && SysrofConverter(run, reader).Convert(line_work, symbols);
+  run.CloseOutput(line_work);
+  run.CloseOutput(symbols);
+  return converted;
 }
 
 }  // namespace quenmar::sysrof

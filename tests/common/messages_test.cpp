@@ -19,6 +19,7 @@ TEST(Messages, JapaneseTextsAreCodePage932) {
   EXPECT_EQ(text::kInputMissingSuffix, Utf8ToCp932(" ファイルが有りません！！\n"));
   EXPECT_EQ(text::kNotElf, Utf8ToCp932("指定ファイルはELF/Dwarf2フォーマットでありません。\n"));
   EXPECT_EQ(text::kUnexpectedContent, Utf8ToCp932("ファイル内容が予定外です\n"));
+  EXPECT_EQ(text::kWriteFailedSuffix, Utf8ToCp932(" ファイルに書き込めません！！\n"));
 }
 
 TEST(Messages, UsageTextIsCodePage932) {

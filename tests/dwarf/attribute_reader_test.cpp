@@ -76,7 +76,7 @@ TEST(ReadAttribute, FormTable) {
     AttributeValue value;
     const std::size_t next = ReadAttribute(reader, c.address_size, c.form, value, 1);
     EXPECT_EQ(value.Number(), c.number);
-    EXPECT_EQ(value.text, c.text);
+    EXPECT_EQ(value.text(), c.text);
     EXPECT_EQ(value.length, c.length);
     EXPECT_EQ(next - 1, c.consumed);
     EXPECT_FALSE(reader.overrun());
@@ -102,8 +102,8 @@ TEST(ReadAttribute, LongBlockKeeps256BytesAndMovesPastTheWholeBlock) {
   EXPECT_EQ(value.length, 300u);
   EXPECT_EQ(value.area[255], 255);
   // 51 whole "0xNN " fields fit in 256 characters.
-  EXPECT_EQ(value.text.size(), 255u);
-  EXPECT_EQ(value.text.substr(250), "0x32 ");
+  EXPECT_EQ(value.text().size(), 255u);
+  EXPECT_EQ(value.text().substr(250), "0x32 ");
 }
 
 TEST(ReadAttribute, LongStringKeeps256CharactersAndMovesPastIt) {
@@ -112,7 +112,7 @@ TEST(ReadAttribute, LongStringKeeps256CharactersAndMovesPastIt) {
   const ByteReader reader(w.bytes());
   AttributeValue value;
   EXPECT_EQ(ReadAttribute(reader, 4, kFormString, value, 0), 301u);
-  EXPECT_EQ(value.text, std::string(256, 's'));
+  EXPECT_EQ(value.text(), std::string(256, 's'));
   EXPECT_EQ(value.length, 301u);
 }
 
@@ -143,7 +143,7 @@ TEST(ReadAttribute, ValuesCutByTheImageEndReadNothingOutside) {
     const ByteReader reader(cut.bytes);
     AttributeValue value;
     EXPECT_EQ(ReadAttribute(reader, 4, cut.form, value, 0), cut.next);
-    EXPECT_EQ(value.text, cut.text);
+    EXPECT_EQ(value.text(), cut.text);
   }
 }
 

@@ -20,7 +20,14 @@ Decoded Decode(const std::vector<std::uint8_t>& bytes, bool big_endian = true,
   const ByteReader reader(bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
   Decoded d;
   d.text = "stale text";  // must be replaced, not appended to
-  d.consumed = DecodeLocationOp(reader, 0, address_size, target, d.op, d.text);
+  d.consumed = DecodeLocationOp(reader, 0, address_size, target, d.op, &d.text);
+  // Without the trace text the operation decodes the same.
+  LocationOp silent;
+  EXPECT_EQ(DecodeLocationOp(reader, 0, address_size, target, silent, nullptr), d.consumed);
+  EXPECT_EQ(silent.op, d.op.op);
+  EXPECT_EQ(silent.operand1, d.op.operand1);
+  EXPECT_EQ(silent.operand2, d.op.operand2);
+  EXPECT_EQ(silent.value, d.op.value);
   return d;
 }
 
@@ -162,10 +169,10 @@ TEST(DecodeLocationOp, DecodesAtAPositionInsideTheBytes) {
   const ByteReader reader(bytes);
   LocationOp op;
   std::string text;
-  EXPECT_EQ(DecodeLocationOp(reader, 1, 4, kSh, op, text), 3u);
+  EXPECT_EQ(DecodeLocationOp(reader, 1, 4, kSh, op, &text), 3u);
   EXPECT_EQ(text, "DW_OP_piece(0x93)[2]");
   LocationOp past;
-  EXPECT_EQ(DecodeLocationOp(reader, 4, 4, kSh, past, text), 5u);  // past the end: code 0
+  EXPECT_EQ(DecodeLocationOp(reader, 4, 4, kSh, past, &text), 5u);  // past the end: code 0
   EXPECT_EQ(text, "DW_OP_\?\?\?\?\?\?(0x0)");
 }
 
