@@ -161,6 +161,30 @@ TEST(WriteSymbolRecord, OptionalLines) {
        ": index[7]\n+ nest[0]\n+ name[100%s]\n+ location[0x2000]\n+ typen[Ulong]\n"
        "+ ident[]\n+ kind[SIMPLE ]\n+ fstart[0x0]\n+ fend[0x0]\n+ one_byte[4]\n"
        "+ total_byte[4]\n=\n"},
+      {"numbers at the ends of their ranges: %d signed, %X unsigned",
+       [](WriterRun&, SymbolRecord& r) {
+         r.nest = INT32_MIN;
+         r.location = 0xFFFFFFFF;
+         r.kind = kKindArray | kKindStruct;
+         r.mebtop = -1;
+         r.mebend = INT32_MAX;
+         r.ele = {INT32_MIN, -1, 0, 1, INT32_MAX, 10, 5};
+         r.one_byte = -1;
+         r.total_byte = INT32_MAX;
+         r.struct_len = 0xFFFFFFFF;  // written as %d
+       },
+       ": index[7]\n+ nest[-2147483648]\n+ name[v]\n+ location[0xFFFFFFFF]\n+ typen[Ulong]\n"
+       "+ ident[VARIABLE]\n+ kind[ARRAY STRUCT ]\n+ mebtop[-1]\n+ mebend[2147483647]\n"
+       "+ ele[-2147483648 -1 0 1 2147483647 10 5]\n+ fstart[0x0]\n+ fend[0x0]\n"
+       "+ one_byte[-1]\n+ total_byte[2147483647]\n+ struct_len[-1]\n=\n"},
+      {"text fields are C text: they end at their first zero byte",
+       [](WriterRun&, SymbolRecord& r) {
+         r.name = std::string_view("ab\0cd", 5);
+         r.struct_name = std::string_view("st\0x", 4);
+       },
+       ": index[7]\n+ nest[0]\n+ struct[st]\n+ name[ab]\n+ location[0x2000]\n+ typen[Ulong]\n"
+       "+ ident[VARIABLE]\n+ kind[SIMPLE ]\n+ fstart[0x0]\n+ fend[0x0]\n+ one_byte[4]\n"
+       "+ total_byte[4]\n=\n"},
   };
   CheckBlocks(std::begin(cases), std::end(cases));
 }
