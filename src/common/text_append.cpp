@@ -49,7 +49,8 @@ TextLine& TextLine::Hex(std::uint32_t value, int min_digits) {
   }
   for (int i = HexDigitCount(value); i < min_digits && size_ < kMaxChars; ++i) Char('0');
   char digits[8];
-  return Text(std::string_view(digits, static_cast<std::size_t>(PutHex(digits, value, 1) - digits)));
+  const char* const end = PutHex(digits, value, 1);
+  return Text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 TextLine& TextLine::Unsigned(std::uint32_t value, int width) {
@@ -61,8 +62,9 @@ TextLine& TextLine::Unsigned(std::uint32_t value, int width) {
     return *this;
   }
   for (int i = digits; i < width && size_ < kMaxChars; ++i) Char(' ');
-  char text[10];
-  return Text(std::string_view(text, static_cast<std::size_t>(PutDecimal(text, value) - text)));
+  char digits[10];
+  const char* const end = PutDecimal(digits, value);
+  return Text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 // The magnitude is taken in unsigned arithmetic, so INT32_MIN has one too.
