@@ -67,10 +67,10 @@ bool SameMember(const SymbolRecord& staged, std::string_view staged_struct,
 
 MemberStore::StagedList MemberStore::Stage(const SymbolState& state) {
   StagedList staged;
-  staged.first = &state.table[1];
+  staged.table = &state.table;
   staged.first_struct = state.tag_a.view();
   const std::size_t highest = std::min(state.highest_used, kWorkingRecords - 1);
-  while (staged.count + 1 <= highest && staged.first[staged.count].ident == kIdentMember) {
+  while (staged.count + 1 <= highest && staged.Member(staged.count).ident == kIdentMember) {
     ++staged.count;
   }
   return staged;
@@ -80,7 +80,7 @@ std::uint64_t MemberStore::RunKey(const StagedList& staged) {
   FieldHash hash;
   hash.Add(static_cast<std::uint64_t>(staged.count));
   for (std::size_t i = 0; i < staged.count; ++i) {
-    HashMember(hash, staged.first[i], staged.StructOf(i));
+    HashMember(hash, staged.Member(i), staged.StructOf(i));
   }
   return hash.value();
 }
@@ -88,7 +88,7 @@ std::uint64_t MemberStore::RunKey(const StagedList& staged) {
 bool MemberStore::RunMatches(const MemberRun& run, const StagedList& staged) const {
   if (run.last - run.first + 1 != staged.count) return false;
   for (std::size_t i = 0; i < staged.count; ++i) {
-    if (!SameMember(staged.first[i], staged.StructOf(i), records_[run.first + i])) return false;
+    if (!SameMember(staged.Member(i), staged.StructOf(i), records_[run.first + i])) return false;
   }
   return true;
 }
@@ -110,7 +110,7 @@ void MemberStore::Append(const StagedList& staged, std::uint64_t key, SymbolReco
   symbol.mebtop = static_cast<std::int32_t>(count_);
   for (std::size_t i = 0; i < staged.count; ++i) {
     SymbolRecord& stored = records_[count_ + i];
-    stored = staged.first[i];
+    stored = staged.Member(i);
     stored.fstart = 0;
     stored.fend = 0;
   }

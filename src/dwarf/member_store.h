@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "dwarf/symbol_record.h"
+#include "dwarf/symbol_state.h"
 
 namespace quenmar::dwarf {
 
-struct SymbolState;
 
 /// The member scratch store holds this many SymbolRecords.
 inline constexpr std::size_t kMemberStoreRecords = 158192;
@@ -45,11 +45,13 @@ class MemberStore {
   /// working records 1..count, the first carrying struct-tag name A. It is
   /// read in place instead of copied, since a list may hold 8191 records.
   struct StagedList {
-    const SymbolRecord* first = nullptr;
+    const SymbolTable* table = nullptr;
     std::size_t count = 0;
     std::string_view first_struct;
+    /// Member i of the list: working record 1 + i.
+    const SymbolRecord& Member(std::size_t i) const { return (*table)[1 + i]; }
     std::string_view StructOf(std::size_t i) const {
-      return i == 0 ? first_struct : first[i].struct_name.view();
+      return i == 0 ? first_struct : Member(i).struct_name.view();
     }
   };
   struct MemberRun {

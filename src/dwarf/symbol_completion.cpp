@@ -55,7 +55,7 @@ void CompleteSizes(DebugInfoWalk& walk) {
 void ResetSymbolState(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const std::size_t last = LastUsedRecord(walk);
-  std::fill_n(&state.table[0], last + 1, SymbolRecord{});
+  for (std::size_t i = 0; i <= last; ++i) state.table[i] = SymbolRecord{};
   // Index 8192 (the first static-copy record) is reached only by a member
   // overflow; it was emptied above with the working records when touched.
   const std::size_t copies_from = last >= kStaticCopyBase ? 1 : 0;

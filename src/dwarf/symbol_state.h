@@ -1,10 +1,8 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
-#include <type_traits>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -19,27 +17,27 @@ inline constexpr std::size_t kSymbolTableRecords = 16384;
 inline constexpr std::size_t kMaxExpansionPairs = 2000;
 
 /// The table in which one symbol is built: record 0 is the symbol, records
-/// 1..8191 its members, 8192..16383 its static copies. Allocated once per
-/// run; only the records a symbol used are cleared.
+/// 1..8191 its members, 8192..16383 its static copies. The 26 MB of records
+/// come in blocks made (empty) when a conversion first reaches them, and
+/// stay for the run; only the records a symbol used are cleared.
 class SymbolTable {
  public:
-  // Zeroed pages are an all-empty table (a value-initialised SymbolRecord is
-  // all zero); only the pages a conversion touches get committed, so a run
-  // does not pay for writing 26 MB of zeros up front.
-  SymbolTable()
-      : records_(static_cast<SymbolRecord*>(std::calloc(kSymbolTableRecords, sizeof(SymbolRecord)))) {
-    if (records_ == nullptr) throw std::bad_alloc();
+  SymbolRecord& operator[](std::size_t index) {
+    std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
+    if (!block) block = std::make_unique<SymbolRecord[]>(kBlockRecords);
+    return block[index % kBlockRecords];
   }
-  SymbolRecord& operator[](std::size_t index) { return records_.get()[index]; }
-  const SymbolRecord& operator[](std::size_t index) const { return records_.get()[index]; }
+  const SymbolRecord& operator[](std::size_t index) const {
+    static const SymbolRecord kEmpty{};
+    const std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
+    return block ? block[index % kBlockRecords] : kEmpty;
+  }
   std::size_t size() const { return kSymbolTableRecords; }
 
  private:
-  struct Free {
-    void operator()(SymbolRecord* records) const { std::free(records); }
-  };
-  static_assert(std::is_trivially_copyable_v<SymbolRecord>);
-  std::unique_ptr<SymbolRecord, Free> records_;
+  static constexpr std::size_t kBlockRecords = 256;
+  static_assert(kSymbolTableRecords % kBlockRecords == 0);
+  std::array<std::unique_ptr<SymbolRecord[]>, kSymbolTableRecords / kBlockRecords> blocks_;
 };
 
 /// A structure already being expanded at `nest`: blocks its expansion deeper.
