@@ -62,9 +62,9 @@ TextLine& TextLine::Unsigned(std::uint32_t value, int width) {
     return *this;
   }
   for (int i = digits; i < width && size_ < kMaxChars; ++i) Char(' ');
-  char digits[10];
-  const char* const end = PutDecimal(digits, value);
-  return Text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  char text[10];
+  const char* const end = PutDecimal(text, value);
+  return Text(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // The magnitude is taken in unsigned arithmetic, so INT32_MIN has one too.
