@@ -49,6 +49,13 @@ class TextLine {
   std::size_t size_ = 0;
 };
 
+/// Appends one entry row of the line files, "+0x%08lX % 5lu\n" (the blank
+/// flag has no effect on an unsigned conversion, so the number is padded
+/// with blanks only).
+inline TextLine& AppendLineEntry(TextLine& line, std::uint32_t address, std::uint32_t number) {
+  return line.Text("+0x").Hex(address, 8).Char(' ').Unsigned(number, 5).Char('\n');
+}
+
 /// Writes the hexadecimal digits of `value` (upper case, at least
 /// `min_digits` of them, zeros before) at `out`; returns the end. `out`
 /// needs room for max(8, min_digits) characters.

@@ -7,10 +7,8 @@
 namespace quenmar::dwarf {
 
 void WriteLineRow(RunContext& run, OutputFile& file, std::uint32_t address, std::uint32_t line) {
-  // The row format of the viewer is "+0x%08lX % 5lu"; the blank flag has no
-  // effect on an unsigned conversion, so the line is padded with blanks only.
   TextLine row;
-  file.Write(row.Text("+0x").Hex(address, 8).Char(' ').Unsigned(line, 5).Char('\n').view());
+  file.Write(AppendLineEntry(row, address, line).view());
   run.CountLine();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/text_append.h"
 #include "common/text_match.h"
 
 namespace quenmar::ieee695 {
@@ -22,10 +23,8 @@ void IeeeLineTable::WriteOut(RunContext& run, OutputFile& file, std::string_view
   for (const std::uint32_t line : used_) {
     const Slot& slot = slots_[line];
     run.CountLine();
-    // The entry format is "+0x%08lX % 5lu"; the blank flag means nothing to
-    // an unsigned conversion, so "%5lu" gives the same bytes.
-    run.WriteFormat(&file, "+0x%08lX %5lu\n", static_cast<unsigned long>(slot.address),
-                    static_cast<unsigned long>(slot.line));
+    TextLine row;
+    file.Write(AppendLineEntry(row, slot.address, slot.line).view());
   }
   Clear();
 }

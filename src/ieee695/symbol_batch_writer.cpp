@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_append.h"
 #include "common/text_match.h"
 #include "ieee695/register_names.h"
 #include "ieee695/symbol_batch.h"
@@ -91,40 +92,100 @@ void FinishBatch(RunContext& run, SymbolBatch& batch) {
   }
 }
 
-void WriteRecord(RunContext& run, OutputFile& file, const IeeeSymbol& r, int index, bool echo) {
-  auto line = [&](const std::string& text) { run.WriteRecordLine(&file, text, echo); };
-  line(FormatText(": index[%d]\n", index));
-  line(FormatText("+ nest[%d]\n", r.nest));
-  line(FormatText("+ name[%s]\n", r.name.c_str()));
-  line(FormatText("+ location[0x%X]\n", r.location));
-  line(FormatText("+ typen[%s]\n", std::string(ShownTypeName(r.typen)).c_str()));
-  line(FormatText("+ ident[%s]\n", std::string(IdentWord(r.ident)).c_str()));
-  line(FormatText("+ kind[%s]\n", KindWords(r.kind).c_str()));
-  if (r.kind & kKindArray) {
-    line(FormatText("+ ele[%d %d %d %d %d %d %d]\n", r.ele[0], r.ele[1], r.ele[2], r.ele[3],
-                    r.ele[4], r.ele[5], r.ele[6]));
+// A text field shows what "%s" of it shows: the characters before a zero byte.
+std::string_view Shown(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// The record lines, built without printf (a large file writes millions).
+class RecordWriter {
+ public:
+  RecordWriter(RunContext& run, OutputFile& file, bool echo) : run_(run), file_(file), echo_(echo) {}
+
+  // "+ <field>[<text>]"
+  void TextField(std::string_view field, std::string_view text) {
+    Start(field).Text(Shown(text));
+    End();
   }
-  line(FormatText("+ fstart[0x%X]\n", r.fstart));
-  line(FormatText("+ fend[0x%X]\n", r.fend));
-  if (r.kind & kKindBit) {
-    line(FormatText("+ bit_off[0x%X]\n", r.bit_off));
-    line(FormatText("+ bit_size[0x%X]\n", r.bit_size));
-  } else {
-    line(FormatText("+ one_byte[%d]\n", r.one_byte));
-    line(FormatText("+ total_byte[%d]\n", r.total_byte));
+  // "+ <field>[0x%X]"
+  void HexField(std::string_view field, std::uint32_t value) {
+    Start(field).Text("0x").Hex(value);
+    End();
   }
-  if (r.kind & kKindStruct) line(FormatText("+ struct_len[%d]\n", r.struct_len));
-  if (!r.regn.empty()) {
-    line(FormatText("+ regn[%s]\n", r.regn.c_str()));
-    line(FormatText("+ regcode[0x%X]\n", r.regcode));
-    line(FormatText("+ regop1[%d]\n", r.regop1));
-    line(FormatText("+ regop2[%d]\n", r.regop2));
-    if (r.floc.begin != 0 || r.floc.end != 0) {
-      line(FormatText("+ floc[%d 0x%X 0x%X 0x%X %d ]\n", 0, r.floc.begin, r.floc.end,
-                      r.floc.regcode, r.floc.regop1));
+  // "+ <field>[%d]"
+  void SignedField(std::string_view field, std::int32_t value) {
+    Start(field).Signed(value);
+    End();
+  }
+  // ": index[%d]"
+  void Index(int index) {
+    line_.clear();
+    line_.Text(": index[").Signed(index).Text("]\n");
+    Put();
+  }
+  void Elements(const IeeeSymbol& r) {
+    Start("ele");
+    for (std::size_t i = 0; i < 7; ++i) {
+      if (i > 0) line_.Char(' ');
+      line_.Signed(r.ele[i]);
     }
+    End();
   }
-  line("=\n");
+  // "+ floc[%d 0x%X 0x%X 0x%X %d ]"
+  void Floc(const IeeeSymbol& r) {
+    Start("floc").Text("0 0x").Hex(r.floc.begin).Text(" 0x").Hex(r.floc.end).Text(" 0x");
+    line_.Hex(r.floc.regcode).Char(' ').Signed(r.floc.regop1).Char(' ');
+    End();
+  }
+  void Close() {
+    line_.clear();
+    line_.Text("=\n");
+    Put();
+  }
+
+ private:
+  TextLine& Start(std::string_view field) {
+    line_.clear();
+    return line_.Text("+ ").Text(field).Char('[');
+  }
+  void End() {
+    line_.Text("]\n");
+    Put();
+  }
+  void Put() { run_.WriteRecordLine(&file_, line_.view(), echo_); }
+
+  RunContext& run_;
+  OutputFile& file_;
+  bool echo_;
+  TextLine line_;
+};
+
+void WriteRecord(RunContext& run, OutputFile& file, const IeeeSymbol& r, int index, bool echo) {
+  RecordWriter out(run, file, echo);
+  out.Index(index);
+  out.SignedField("nest", r.nest);
+  out.TextField("name", r.name.view());
+  out.HexField("location", r.location);
+  out.TextField("typen", ShownTypeName(r.typen.view()));
+  out.TextField("ident", IdentWord(r.ident));
+  out.TextField("kind", KindWords(r.kind));
+  if (r.kind & kKindArray) out.Elements(r);
+  out.HexField("fstart", r.fstart);
+  out.HexField("fend", r.fend);
+  if (r.kind & kKindBit) {
+    out.HexField("bit_off", r.bit_off);
+    out.HexField("bit_size", r.bit_size);
+  } else {
+    out.SignedField("one_byte", r.one_byte);
+    out.SignedField("total_byte", r.total_byte);
+  }
+  if (r.kind & kKindStruct) out.SignedField("struct_len", static_cast<std::int32_t>(r.struct_len));
+  if (!r.regn.empty()) {
+    out.TextField("regn", r.regn.view());
+    out.HexField("regcode", r.regcode);
+    out.SignedField("regop1", r.regop1);
+    out.SignedField("regop2", r.regop2);
+    if (r.floc.begin != 0 || r.floc.end != 0) out.Floc(r);
+  }
+  out.Close();
 }
 
 }  // namespace

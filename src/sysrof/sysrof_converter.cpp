@@ -1,5 +1,6 @@
 #include "sysrof/sysrof_converter.h"
 
+#include "common/text_append.h"
 #include "sysrof/record_fields.h"
 #include "sysrof/source_name.h"
 #include "sysrof/sysrof_record.h"
@@ -106,9 +107,10 @@ void SysrofConverter::ActOnLines() {
     if (entry.flags != 0) continue;
     run_.CountLine();
     const std::uint32_t address = section_bases_[entry.section] + entry.offset;
-    // "% 5lu": the blank flag means nothing for an unsigned number.
-    run_.WriteFormat(line_work_, "0x%08lX %5lu\n", static_cast<unsigned long>(address),
-                     static_cast<unsigned long>(entry.line));
+    // "0x%08lX % 5lu": the blank flag means nothing for an unsigned number.
+    TextLine row;
+    row.Text("0x").Hex(address, 8).Char(' ').Unsigned(entry.line, 5).Char('\n');
+    if (line_work_) line_work_->Write(row.view());
   }
 }
 
