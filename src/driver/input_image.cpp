@@ -1,22 +1,23 @@
 #include "driver/input_image.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace quenmar {
 namespace {
 
-// The size of a regular file, or 0 when it cannot be told.
-std::size_t SizeOf(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-  const long size = std::ftell(file);
-  std::rewind(file);
-  return size > 0 ? static_cast<std::size_t>(size) : 0;
+// The size of a regular file, or 0 when it cannot be told (a directory).
+std::size_t SizeOf(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::size_t>(size);
 }
 
 // A file of known size is read in one piece; whatever follows (a file that
 // grew meanwhile, or one whose size is unknown) in blocks.
-std::vector<std::uint8_t> ReadAll(std::FILE* file) {
-  std::vector<std::uint8_t> image(SizeOf(file));
+std::vector<std::uint8_t> ReadAll(std::FILE* file, std::size_t expected_size) {
+  std::vector<std::uint8_t> image(expected_size);
   image.resize(image.empty() ? 0 : std::fread(image.data(), 1, image.size(), file));
   std::uint8_t chunk[1 << 16];
   for (;;) {
@@ -33,7 +34,7 @@ std::optional<std::vector<std::uint8_t>> LoadInputImage(const std::string& path)
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
-  std::vector<std::uint8_t> image = ReadAll(file);  // a directory reads as empty
+  std::vector<std::uint8_t> image = ReadAll(file, SizeOf(path));  // a directory reads as empty
   std::fclose(file);
   if (image.empty()) return std::nullopt;
   return image;
