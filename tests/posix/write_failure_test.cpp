@@ -2,13 +2,8 @@
 // the run names the file and ends with status -2 instead of success. The
 // failures are made with /dev/full and with a file-size limit on the child
 // process, both POSIX means.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +11,7 @@
 #include "common/messages.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
+#include "support/posix/process_limits.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -78,40 +74,6 @@ TEST(OutputFileFailure, RunNamesEachCutFileOnce) {
   EXPECT_TRUE(run.output_cut_short());
 }
 
-// Runs the built converter in `directory` with files limited to `limit`
-// bytes. The limit's signal is ignored, so a write past it fails with EFBIG
-// instead of ending the process; the ignored disposition survives exec.
-testing::ProcessResult RunQuenmarWithFileLimit(const std::vector<std::string>& args,
-                                              const std::string& directory, rlim_t limit) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {-1000, {}, {}};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    const rlimit file_size{limit, limit};
-    if (chdir(directory.c_str()) != 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0) _exit(120);
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::vector<char*> argv{const_cast<char*>(QUENMAR_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QUENMAR_EXE, argv.data());
-    _exit(121);
-  }
-  close(pipe_ends[1]);
-  testing::ProcessResult result;
-  char chunk[4096];
-  for (ssize_t got; (got = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-    result.output.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipe_ends[0]);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1000;
-  return result;
-}
-
 std::string WriteFailedMessage(const std::string& path) {
   return path + text::kWriteFailedSuffix;
 }
@@ -161,8 +123,8 @@ TEST(WriteFailure, CutOutputEndsTheRunWithStatusMinusTwo) {
     ASSERT_EQ(RunQuenmar(args, whole_dir.path()).status, 0);
 
     TempDir cut_dir;
-    const auto cut = RunQuenmarWithFileLimit(args, cut_dir.path(), c.limit);
-    EXPECT_EQ(cut.status, 254);  // exit(-2)
+    const auto cut = testing::RunProcessWithFileLimit(QUENMAR_EXE, args, cut_dir.path(), c.limit);
+    EXPECT_EQ(cut.status, -2);
     std::string messages;
     for (const std::string& name : c.named) messages += WriteFailedMessage(name);
     EXPECT_NE(cut.output.find(messages), std::string::npos) << cut.output;

@@ -3,14 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 
+#include "support/posix/process_limits.h"
 #include "support/process.h"
 
 namespace quenmar::testing {
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& directory) {
+ProcessResult RunProcessWithFileLimit(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& directory, rlim_t file_size_limit) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return {-1000, {}, {}};
   const pid_t child = fork();
@@ -19,6 +22,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(120);
+    if (file_size_limit != RLIM_INFINITY) {
+      // The limit's signal is ignored, so a write past it fails with EFBIG
+      // instead of ending the process; the ignored disposition survives exec.
+      const rlimit file_size{file_size_limit, file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &file_size) != 0) _exit(120);
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -41,6 +51,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
                       : -1000 - WTERMSIG(wait_status);
   result.console_bytes = result.output;
   return result;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory) {
+  return RunProcessWithFileLimit(program, args, directory, RLIM_INFINITY);
 }
 
 ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string& directory) {
