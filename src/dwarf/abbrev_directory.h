@@ -13,7 +13,7 @@ struct AttributeSpec {
 };
 
 /// An abbreviation declaration as the walk reads it from its slot: the tag is
-/// the byte after the code's first byte and the specifications start at the
+/// the byte after the code's first byte and the attribute/form pairs start at the
 /// fourth byte, so only one-byte codes and tags read as written.
 struct Declaration {
   bool present = false;

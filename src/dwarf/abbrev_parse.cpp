@@ -61,7 +61,7 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
     TraceSpecs(walk, attribute_specs);
 
     // The slot keeps the declaration as the walk will read it: tag at the
-    // second byte, specifications from the fourth (differs from the parse
+    // second byte, attribute/form pairs from the fourth (differs from the parse
     // above only for codes or tags of 128 and more).
     Declaration& slot = walk.abbrevs.Slot(first_byte);
     slot.present = true;

@@ -85,7 +85,7 @@ class DwarfUnit {
  public:
   DwarfUnit(const AbbrevTable& table, std::uint16_t version) : table_(&table), version_(version) {}
   /// An entry with abbreviation `code`; `values` follow the declaration's
-  /// specifications. `label` names the entry for Ref values.
+  /// attribute/form pairs. `label` names the entry for Ref values.
   DwarfUnit& Entry(std::uint32_t code, const std::vector<DwarfValue>& values,
                    const std::string& label = "");
   /// A null entry (code 0), the end of a child list.
