@@ -18,7 +18,7 @@
 
 namespace {
 
-using quenmar::dwarf::kIdentMember;
+using quenmar::kIdentMember;
 using quenmar::dwarf::MemberStore;
 using quenmar::dwarf::SymbolState;
 
@@ -113,7 +113,7 @@ void BM_WriteMemberFileWithBackLinks(benchmark::State& bench) {
       StageStructure(*state, kMembers, v);
       for (std::size_t i = 1; i <= kMembers; ++i) state->table[i].entry = 0x1000 + v;
       auto& back = state->table[kMembers];
-      back.kind = dwarf::kKindPointer | dwarf::kKindStruct | dwarf::kKindStruct2P;
+      back.kind = quenmar::kKindPointer | quenmar::kKindStruct | quenmar::kKindStruct2P;
       back.entry2 = v % 2 == 0 ? 0x1000 + v : 0x1000;
       dwarf.members.LinkMemberList(*state);
     }

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dwarf::GetDebugLocAll(dwarf, trace);
   for (std::uint32_t offset = 0; offset < std::min<std::size_t>(section.size(), 64); ++offset) {
     dwarf::SymbolRecord record;
-    record.ident = dwarf::kIdentLocalRegister;
+    record.ident = quenmar::kIdentLocalRegister;
     dwarf::ApplyLocationList(dwarf, &trace, offset, 0x1000, record);
     dwarf::PairRegisterPieces(record);
   }

@@ -3,7 +3,7 @@
 // the closing "=".
 #include "common/text_append.h"
 #include "dwarf/location.h"
-#include "dwarf/record_words.h"
+#include "common/record_words.h"
 #include "dwarf/symbol_writer.h"
 #include "dwarf/typen_mapping.h"
 #include "elf/elf_file.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/fixed_text.h"
+#include "common/symbol_codes.h"
 
 namespace quenmar::dwarf {
 
@@ -19,31 +20,6 @@ struct FlocRow {
 
 inline constexpr std::size_t kFlocRows = 48;
 using FlocTable = std::array<FlocRow, kFlocRows>;
-
-/// Symbol kinds (`ident`).
-enum SymbolIdent : std::uint32_t {
-  kIdentLabel = 1,
-  kIdentVariable = 2,
-  kIdentMember = 4,
-  kIdentProgram = 8,
-  kIdentStaticProgram = 16,
-  kIdentLocalStatic = 32,
-  kIdentLocalRegister = 64,
-  kIdentLocalFrame = 128,
-  kIdentUnit = 256,
-  kIdentNon = 512,
-};
-
-/// Type-form bits (`kind`).
-enum SymbolKindBits : std::uint32_t {
-  kKindArray = 0x001,
-  kKindPointer = 0x002,
-  kKindStruct = 0x004,
-  kKindBit = 0x008,
-  kKindStruct2P = 0x200,
-};
-
-inline constexpr int kMaxArrayDimensions = 6;
 
 /// One converted symbol or structure member with its fixed-width fields. Text
 /// fields hold at most their width minus one characters; longer texts are cut

@@ -7,32 +7,9 @@
 #include "common/fixed_text.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
+#include "common/symbol_codes.h"
 
 namespace quenmar::ieee695 {
-
-/// Symbol kinds (`ident`), the codes of the viewer's symbol records.
-enum IeeeIdent : std::uint32_t {
-  kIdentLabel = 1,
-  kIdentVariable = 2,
-  kIdentMember = 4,
-  kIdentProgram = 8,
-  kIdentStaticProgram = 16,
-  kIdentLocalStatic = 32,
-  kIdentLocalRegister = 64,
-  kIdentLocalFrame = 128,
-  kIdentUnit = 256,
-  kIdentNon = 512,
-};
-
-/// Type-form bits (`kind`) that IEEE-695 types set.
-enum IeeeKindBits : std::uint32_t {
-  kKindArray = 0x001,
-  kKindPointer = 0x002,
-  kKindStruct = 0x004,
-  kKindBit = 0x008,
-};
-
-inline constexpr int kMaxArrayDimensions = 6;
 
 /// The first location row of a symbol record: the range in which its
 /// register or frame place holds.

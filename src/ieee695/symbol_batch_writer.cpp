@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/record_words.h"
 #include "common/text_append.h"
 #include "common/text_match.h"
 #include "ieee695/register_names.h"
@@ -27,31 +28,6 @@ std::string_view ShownTypeName(std::string_view typen) {
     if (MatchTypeName(typen, mapping.from)) return mapping.to;
   }
   return typen;
-}
-
-std::string_view IdentWord(std::uint32_t ident) {
-  switch (ident) {
-    case kIdentLabel: return "LABEL";
-    case kIdentVariable: return "VARIABLE";
-    case kIdentMember: return "MEMBER";
-    case kIdentProgram: return "PROGRAM";
-    case kIdentStaticProgram: return "S_PROGRAM";
-    case kIdentLocalStatic: return "LOCAL_S";
-    case kIdentLocalRegister: return "LOCAL_R";
-    case kIdentLocalFrame: return "LOCAL_F";
-    case kIdentUnit: return "UNIT";
-    case kIdentNon: return "NON";
-    default: return "";
-  }
-}
-
-std::string KindWords(std::uint32_t kind) {
-  std::string words;
-  if (kind & kKindArray) words += "ARRAY ";
-  if (kind & kKindPointer) words += "POINTER ";
-  if (kind & kKindStruct) words += "STRUCT ";
-  if (kind & kKindBit) words += "BIT ";
-  return words.empty() ? "SIMPLE " : words;
 }
 
 // Sizes and register text, as the record is about to be written. A bit

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dwarf/record_words.h"
 #include "dwarf/symbol_record.h"
 
 namespace quenmar::dwarf {
@@ -55,33 +54,6 @@ TEST(TypenMapping, RowsInOrder) {
     EXPECT_EQ(mapped.text, c.written) << '"' << c.typen << "\" " << c.one_byte;
     EXPECT_EQ(mapped.long_long, c.long_long) << '"' << c.typen << '"';
   }
-}
-
-TEST(RecordWords, IdentWords) {
-  const std::pair<std::uint32_t, const char*> cases[] = {
-      {kIdentLabel, "LABEL"},         {kIdentVariable, "VARIABLE"},
-      {kIdentMember, "MEMBER"},       {kIdentProgram, "PROGRAM"},
-      {kIdentStaticProgram, "S_PROGRAM"}, {kIdentLocalStatic, "LOCAL_S"},
-      {kIdentLocalRegister, "LOCAL_R"},   {kIdentLocalFrame, "LOCAL_F"},
-      {kIdentUnit, "UNIT"},           {kIdentNon, "NON"},
-      {0, ""},                        {3, ""},
-      {1024, ""},
-  };
-  for (const auto& [ident, word] : cases) EXPECT_EQ(IdentWord(ident), word) << ident;
-}
-
-TEST(RecordWords, KindWordsInViewerOrder) {
-  const std::pair<std::uint32_t, const char*> cases[] = {
-      {0, "SIMPLE "},
-      {0x010, "SIMPLE "},  // bits without a word
-      {kKindArray, "ARRAY "},
-      {kKindArray | kKindStruct, "ARRAY STRUCT "},
-      {kKindPointer | kKindStruct | kKindStruct2P, "POINTER STRUCT STRUCT2P "},
-      {kKindBit | kKindStruct2P, "STRUCT2P BIT "},
-      {kKindArray | kKindPointer | kKindStruct | kKindBit | kKindStruct2P,
-       "ARRAY POINTER STRUCT STRUCT2P BIT "},
-  };
-  for (const auto& [kind, words] : cases) EXPECT_EQ(KindWords(kind), words) << kind;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace quenmar::dwarf {
+namespace quenmar {
 
 /// The word of a symbol kind (`ident`); empty for an unknown code.
 std::string_view IdentWord(std::uint32_t ident);
@@ -12,4 +12,4 @@ std::string_view IdentWord(std::uint32_t ident);
 /// in the viewer's order; "SIMPLE " when none is set.
 std::string KindWords(std::uint32_t kind);
 
-}  // namespace quenmar::dwarf
+}  // namespace quenmar

@@ -1,10 +1,10 @@
-#include "dwarf/record_words.h"
+#include "common/record_words.h"
 
 #include <array>
 
-#include "dwarf/symbol_record.h"
+#include "common/symbol_codes.h"
 
-namespace quenmar::dwarf {
+namespace quenmar {
 namespace {
 
 struct IdentRow {
@@ -56,4 +56,4 @@ std::string KindWords(std::uint32_t kind) {
   return words.empty() ? std::string("SIMPLE ") : words;
 }
 
-}  // namespace quenmar::dwarf
+}  // namespace quenmar
