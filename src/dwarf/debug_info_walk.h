@@ -9,6 +9,7 @@
 #include "dwarf/attribute_reader.h"
 #include "dwarf/dwarf_run.h"
 #include "dwarf/entry_index.h"
+#include "dwarf/expansion_memo.h"
 #include "dwarf/location.h"
 #include "dwarf/symbol_state.h"
 
@@ -60,6 +61,14 @@ struct DebugInfoWalk {
   std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kExtended;
   int depth = 0;                  // nested ConvertEntry calls
+  /// Entries converted by the entry rules (units, subprograms, variables,
+  /// labels, blocks); an expansion that reached one is not kept.
+  std::uint64_t entry_rule_entries = 0;
+  /// Member expansions of this unit, reused while the trace is off; tests
+  /// switch the reuse off to compare with the plain walk.
+  ExpansionMemo expansions;
+  bool reuse_expansions = true;
+  bool keeping_expansion = false;  // an expansion being scanned to be kept
 
   RunContext& run() { return dwarf.run; }
   const ByteReader& reader() const { return dwarf.reader; }
@@ -111,6 +120,10 @@ std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wan
 std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, bool drop);
 /// Gives a member its record; false when the working records are full.
 bool NextMemberRecord(DebugInfoWalk& walk, std::size_t& index);
+/// The member scan of a structure whose children start at `children_pos`,
+/// replayed from the unit's earlier expansions when it would read the same.
+void ExpandMembers(DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
+                   std::size_t& index, std::uint32_t owner);
 
 // Symbol state.
 

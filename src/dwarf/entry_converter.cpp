@@ -77,6 +77,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   const std::size_t saved = index;
   walk.state.highest_used = std::max(walk.state.highest_used, index);
   if (decl.tag == kTagMember && !EnterMember(walk, decl, nest, index, pos)) return pos;
+  if (HasEntryRule(decl.tag)) ++walk.entry_rule_entries;
 
   std::string tag_name;
   TagName(run, tag_name, decl.tag);

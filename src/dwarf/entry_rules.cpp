@@ -245,6 +245,18 @@ void AddStaticCopy(DebugInfoWalk& walk) {
   copy.name = name;
 }
 
+bool HasEntryRule(std::uint32_t tag) {
+  switch (tag) {
+    case kTagCompileUnit:
+    case kTagSubprogram:
+    case kTagVariable:
+    case kTagFormalParameter:
+    case kTagLabel:
+    case kTagLexicalBlock: return true;
+    default: return false;
+  }
+}
+
 void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   switch (place.decl.tag) {
     case kTagCompileUnit: return CompileUnitRule(walk, place, read);

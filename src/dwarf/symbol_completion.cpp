@@ -77,6 +77,7 @@ void ResetSymbolState(DebugInfoWalk& walk) {
 // a unit whose last symbol was cut off by the time budget.
 void ResetUnitState(DebugInfoWalk& walk) {
   walk.unit = UnitContext{};
+  walk.expansions.Clear();
   ResetSymbolState(walk);
 }
 

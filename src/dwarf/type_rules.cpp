@@ -147,7 +147,7 @@ void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
   }
   const int member_nest =
       walk.state.table[place.index].nest + (walk.state.table[place.saved].name.empty() ? 0 : 1);
-  ScanChildren(walk, place.pos, kTagMember, member_nest, place.index, place.owner);
+  ExpandMembers(walk, place.pos, member_nest, place.index, place.owner);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class WalkHarness {
   void UseSymbolWriter();
   dwarf::DebugInfoWalk& walk() { return *walk_; }
   const DwarfImage& image() const { return image_; }
+  /// The image bytes, to be changed in place (same size) before Run().
+  std::vector<std::uint8_t>& image_bytes() { return image_.bytes; }
 
  private:
   DwarfImage image_;

@@ -1,0 +1,62 @@
+#include "dwarf/expansion_memo.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+  hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+bool operator==(const ExpansionPair& a, const ExpansionPair& b) {
+  return a.structure_offset == b.structure_offset && a.nest == b.nest;
+}
+
+bool ExpansionKey::operator==(const ExpansionKey& other) const {
+  return children_pos == other.children_pos && owner == other.owner &&
+         member_nest == other.member_nest && depth == other.depth && index == other.index &&
+         highest_used == other.highest_used && records_touched == other.records_touched &&
+         member_record_counter == other.member_record_counter &&
+         expansion_list == other.expansion_list && tag_a == other.tag_a && tag_b == other.tag_b;
+}
+
+// The texts and the list are left to the comparison: keys that differ only
+// there are rare.
+std::uint64_t ExpansionKey::Hash() const {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  hash = Mix(hash, children_pos);
+  hash = Mix(hash, owner);
+  hash = Mix(hash, static_cast<std::uint32_t>(member_nest));
+  hash = Mix(hash, static_cast<std::uint32_t>(depth));
+  hash = Mix(hash, index);
+  return Mix(hash, expansion_list.size());
+}
+
+const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {
+  const auto found = by_hash_.find(key.Hash());
+  if (found == by_hash_.end()) return nullptr;
+  for (const Kept& kept : found->second) {
+    if (kept.key == key) return &kept.effect;
+  }
+  return nullptr;
+}
+
+void ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table,
+                         std::size_t first) {
+  if (store_.size() + effect.record_count > kMaxKeptRecords) return;
+  if (store_.capacity() == 0) store_.reserve(kMaxKeptRecords);
+  effect.first_record = store_.size();
+  for (std::size_t i = 0; i < effect.record_count; ++i) store_.push_back(table[first + i]);
+  const std::uint64_t hash = key.Hash();
+  by_hash_[hash].push_back(Kept{std::move(key), std::move(effect)});
+}
+
+void ExpansionMemo::Clear() {
+  if (by_hash_.empty()) return;
+  by_hash_.clear();
+  store_.clear();
+}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,117 @@
+// A structure's member scan, or its replay from an earlier identical one.
+#include <algorithm>
+#include <cstring>
+
+#include "dwarf/dwarf_codes.h"
+#include "dwarf/entry_rules.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+// Replay is exact only where the records after `index` are still empty
+// (nothing past highest_used and records_touched has been written since the
+// last reset), the record the members follow is named (so the first member
+// takes the next record), and no trace line would be missed. Expansions
+// inside one being kept are replayed as part of it and not kept themselves.
+bool ReuseApplies(const DebugInfoWalk& walk, std::size_t index) {
+  const SymbolState& state = walk.state;
+  return walk.reuse_expansions && !walk.keeping_expansion && !walk.dwarf.run.tracing() &&
+         state.alive() && index + 1 < kWorkingRecords && !state.table[index].name.empty() &&
+         state.highest_used <= index && walk.records_touched <= index;
+}
+
+ExpansionKey KeyOf(const DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
+                   std::size_t index, std::uint32_t owner) {
+  const SymbolState& state = walk.state;
+  ExpansionKey key;
+  key.children_pos = children_pos;
+  key.owner = owner;
+  key.member_nest = member_nest;
+  key.depth = walk.depth;
+  key.index = index;
+  key.highest_used = state.highest_used;
+  key.records_touched = walk.records_touched;
+  key.member_record_counter = state.member_record_counter;
+  key.expansion_list = state.expansion_list;
+  key.tag_a = state.tag_a;
+  key.tag_b = state.tag_b;
+  return key;
+}
+
+std::size_t LastWritten(const DebugInfoWalk& walk) {
+  return std::max(walk.state.highest_used, walk.records_touched);
+}
+
+void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& index) {
+  SymbolState& state = walk.state;
+  walk.expansions.CountReplay();
+  const SymbolRecord* records = walk.expansions.records(effect);
+  for (std::size_t i = 0; i < effect.record_count; ++i) state.table[index + 1 + i] = records[i];
+  index = effect.index;
+  state.highest_used = effect.highest_used;
+  walk.records_touched = effect.records_touched;
+  state.member_record_counter = effect.member_record_counter;
+  state.expansion_list = effect.expansion_list;
+  state.tag_a = effect.tag_a;
+  state.tag_b = effect.tag_b;
+}
+
+bool SameRecord(const SymbolRecord& a, const SymbolRecord& b) {
+  return std::memcmp(&a, &b, sizeof(SymbolRecord)) == 0;
+}
+
+// Kept only when the scan ran to its end inside the working records with the
+// symbol alive, and touched neither record 0, the record it followed, nor the
+// unit (a malformed type chain can reach a variable or subprogram entry).
+bool WorthKeeping(const DebugInfoWalk& walk, const SymbolRecord& followed_before,
+                  std::size_t index_before, std::uint64_t entry_rule_entries) {
+  return walk.state.alive() && walk.entry_rule_entries == entry_rule_entries &&
+         LastWritten(walk) + 1 < kWorkingRecords &&
+         SameRecord(walk.state.table[index_before], followed_before);
+}
+
+ExpansionEffect EffectOf(const DebugInfoWalk& walk, std::size_t index_before, std::size_t index) {
+  const SymbolState& state = walk.state;
+  ExpansionEffect effect;
+  effect.index = index;
+  effect.highest_used = state.highest_used;
+  effect.records_touched = walk.records_touched;
+  effect.member_record_counter = state.member_record_counter;
+  effect.expansion_list = state.expansion_list;
+  effect.tag_a = state.tag_a;
+  effect.tag_b = state.tag_b;
+  effect.record_count = LastWritten(walk) - index_before;
+  return effect;
+}
+
+// Scans the members and keeps what the scan did for the next identical one.
+void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos,
+                 std::size_t& index) {
+  const std::size_t index_before = index;
+  const SymbolRecord followed_before = walk.state.table[index];
+  const std::uint64_t entry_rule_entries = walk.entry_rule_entries;
+  walk.keeping_expansion = true;
+  ScanChildren(walk, children_pos, kTagMember, key.member_nest, index, key.owner);
+  walk.keeping_expansion = false;
+  if (!WorthKeeping(walk, followed_before, index_before, entry_rule_entries)) return;
+  walk.expansions.Keep(std::move(key), EffectOf(walk, index_before, index), walk.state.table,
+                       index_before + 1);
+}
+
+}  // namespace
+
+void ExpandMembers(DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
+                   std::size_t& index, std::uint32_t owner) {
+  if (!ReuseApplies(walk, index)) {
+    ScanChildren(walk, children_pos, kTagMember, member_nest, index, owner);
+    return;
+  }
+  ExpansionKey key = KeyOf(walk, children_pos, member_nest, index, owner);
+  if (const ExpansionEffect* effect = walk.expansions.Find(key)) {
+    Replay(walk, *effect, index);
+    return;
+  }
+  ScanAndKeep(walk, std::move(key), children_pos, index);
+}
+
+}  // namespace quenmar::dwarf
