@@ -50,6 +50,7 @@ bool EnterMember(DebugInfoWalk& walk, const Declaration& decl, int nest, std::si
 
 SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
   walk.records_touched = std::max(walk.records_touched, index);
+  walk.state.member_list_token = 0;  // the records no longer match a kept expansion
   return walk.state.table[index];
 }
 
@@ -75,7 +76,12 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   DepthGuard guard(walk.depth);
   RunContext& run = walk.run();
   const std::size_t saved = index;
-  walk.state.highest_used = std::max(walk.state.highest_used, index);
+  if (index > walk.state.highest_used) {
+    // The member list reaches as far as highest_used: a longer one is a
+    // different list.
+    walk.state.highest_used = index;
+    walk.state.member_list_token = 0;
+  }
   if (decl.tag == kTagMember && !EnterMember(walk, decl, nest, index, pos)) return pos;
   if (HasEntryRule(decl.tag)) ++walk.entry_rule_entries;
 

@@ -43,14 +43,17 @@ const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {
   return nullptr;
 }
 
-void ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table,
+std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table,
                          std::size_t first) {
-  if (store_.size() + effect.record_count > kMaxKeptRecords) return;
+  if (store_.size() + effect.record_count > kMaxKeptRecords) return 0;
   if (store_.capacity() == 0) store_.reserve(kMaxKeptRecords);
   effect.first_record = store_.size();
+  effect.token = ++last_token_;
   for (std::size_t i = 0; i < effect.record_count; ++i) store_.push_back(table[first + i]);
   const std::uint64_t hash = key.Hash();
+  const std::uint64_t token = effect.token;
   by_hash_[hash].push_back(Kept{std::move(key), std::move(effect)});
+  return token;
 }
 
 void ExpansionMemo::Clear() {

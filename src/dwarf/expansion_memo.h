@@ -46,6 +46,7 @@ struct ExpansionEffect {
   FixedText<34> tag_b;
   std::size_t first_record = 0;  // in the memo's record store
   std::size_t record_count = 0;  // the records from key.index + 1 on
+  std::uint64_t token = 0;       // names the member list, unique in the run
 };
 
 class ExpansionMemo {
@@ -56,8 +57,9 @@ class ExpansionMemo {
 
   const ExpansionEffect* Find(const ExpansionKey& key) const;
   /// Keeps `effect` with its record_count records of `table` from `first`
-  /// copied into the record store; does nothing when they do not fit.
-  void Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table, std::size_t first);
+  /// copied into the record store and gives it its token (0 when they do
+  /// not fit and nothing is kept).
+  std::uint64_t Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table, std::size_t first);
   const SymbolRecord* records(const ExpansionEffect& effect) const {
     return store_.data() + effect.first_record;
   }
@@ -74,6 +76,7 @@ class ExpansionMemo {
   std::unordered_map<std::uint64_t, std::vector<Kept>> by_hash_;
   std::vector<SymbolRecord> store_;  // reserved once, refilled per unit
   std::size_t replay_count_ = 0;
+  std::uint64_t last_token_ = 0;
 };
 
 bool operator==(const ExpansionPair& a, const ExpansionPair& b);

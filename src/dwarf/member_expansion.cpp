@@ -42,11 +42,21 @@ std::size_t LastWritten(const DebugInfoWalk& walk) {
   return std::max(walk.state.highest_used, walk.records_touched);
 }
 
+// The token names the whole member list only when the expansion wrote all
+// of it, from working record 1 on.
+std::uint64_t ListToken(std::size_t index_before, std::uint64_t token) {
+  return index_before == 0 ? token : 0;
+}
+
 void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& index) {
   SymbolState& state = walk.state;
+  const std::size_t index_before = index;
   walk.expansions.CountReplay();
   const SymbolRecord* records = walk.expansions.records(effect);
-  for (std::size_t i = 0; i < effect.record_count; ++i) state.table[index + 1 + i] = records[i];
+  // The records were empty; kept members carry no location rows.
+  for (std::size_t i = 0; i < effect.record_count; ++i) {
+    CopyRecordWithoutRows(state.table[index + 1 + i], records[i]);
+  }
   index = effect.index;
   state.highest_used = effect.highest_used;
   walk.records_touched = effect.records_touched;
@@ -54,6 +64,7 @@ void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& ind
   state.expansion_list = effect.expansion_list;
   state.tag_a = effect.tag_a;
   state.tag_b = effect.tag_b;
+  state.member_list_token = ListToken(index_before, effect.token);
 }
 
 bool SameRecord(const SymbolRecord& a, const SymbolRecord& b) {
@@ -94,8 +105,9 @@ void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos
   ScanChildren(walk, children_pos, kTagMember, key.member_nest, index, key.owner);
   walk.keeping_expansion = false;
   if (!WorthKeeping(walk, followed_before, index_before, entry_rule_entries)) return;
-  walk.expansions.Keep(std::move(key), EffectOf(walk, index_before, index), walk.state.table,
-                       index_before + 1);
+  const std::uint64_t token = walk.expansions.Keep(
+      std::move(key), EffectOf(walk, index_before, index), walk.state.table, index_before + 1);
+  walk.state.member_list_token = ListToken(index_before, token);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ bool SameMember(const SymbolRecord& staged, std::string_view staged_struct,
 
 }  // namespace
 
+void MemberStore::SetRange(SymbolRecord& symbol, const MemberRun& run) {
+  symbol.mebtop = static_cast<std::int32_t>(run.first);
+  symbol.mebend = static_cast<std::int32_t>(run.last);
+}
+
 MemberStore::StagedList MemberStore::Stage(const SymbolState& state) {
   StagedList staged;
   staged.table = &state.table;
@@ -131,13 +136,26 @@ void MemberStore::LinkMemberList(SymbolState& state) {
     Append(staged, 0, symbol);
     return;
   }
+  // A list equal to one linked before links to the same run: runs are only
+  // added, so the first equal run stays the first.
+  const std::uint64_t token = state.member_list_token;
+  if (token != 0) {
+    if (const auto linked = runs_by_token_.find(token); linked != runs_by_token_.end()) {
+      SetRange(symbol, runs_[linked->second]);
+      return;
+    }
+  }
   const std::uint64_t key = RunKey(staged);
   if (const MemberRun* run = FindRun(staged, key)) {
-    symbol.mebtop = static_cast<std::int32_t>(run->first);
-    symbol.mebend = static_cast<std::int32_t>(run->last);
+    SetRange(symbol, *run);
+    if (token != 0) runs_by_token_[token] = static_cast<std::uint32_t>(run - runs_.data());
     return;
   }
+  const std::size_t runs_before = runs_.size();
   Append(staged, key, symbol);
+  if (token != 0 && runs_.size() > runs_before) {
+    runs_by_token_[token] = static_cast<std::uint32_t>(runs_before);
+  }
 }
 
 }  // namespace quenmar::dwarf

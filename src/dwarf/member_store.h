@@ -60,6 +60,7 @@ class MemberStore {
   };
 
   static StagedList Stage(const SymbolState& state);
+  static void SetRange(SymbolRecord& symbol, const MemberRun& run);
   static std::uint64_t RunKey(const StagedList& staged);
   bool RunMatches(const MemberRun& run, const StagedList& staged) const;
   const MemberRun* FindRun(const StagedList& staged, std::uint64_t key) const;
@@ -71,6 +72,8 @@ class MemberStore {
   /// Runs by a hash of their length and compared fields, each key's runs in
   /// the order stored, so the first exact match is the first in the run list.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> runs_by_key_;
+  /// The run each kept expansion's member list was linked to, by its token.
+  std::unordered_map<std::uint64_t, std::uint32_t> runs_by_token_;
 };
 
 }  // namespace quenmar::dwarf

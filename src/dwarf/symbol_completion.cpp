@@ -55,7 +55,11 @@ void CompleteSizes(DebugInfoWalk& walk) {
 void ResetSymbolState(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const std::size_t last = LastUsedRecord(walk);
-  for (std::size_t i = 0; i <= last; ++i) state.table[i] = SymbolRecord{};
+  state.table[0] = SymbolRecord{};
+  for (std::size_t i = 1; i <= last && i < kStaticCopyBase; ++i) {
+    ClearRecordWithoutRows(state.table[i]);
+  }
+  if (last >= kStaticCopyBase) state.table[kStaticCopyBase] = SymbolRecord{};
   // Index 8192 (the first static-copy record) is reached only by a member
   // overflow; it was emptied above with the working records when touched.
   const std::size_t copies_from = last >= kStaticCopyBase ? 1 : 0;
@@ -68,6 +72,7 @@ void ResetSymbolState(DebugInfoWalk& walk) {
   state.expansion_list.clear();
   state.tag_a.clear();
   state.tag_b.clear();
+  state.member_list_token = 0;
   walk.records_touched = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 
 #include "common/fixed_text.h"
@@ -52,5 +54,15 @@ struct SymbolRecord {
   std::int32_t regop2 = 0;
   FlocTable floc{};
 };
+
+/// Only a symbol's own record (working record 0) and its static copies get
+/// location rows; member records never do, and their rows stay zero. Those
+/// records are emptied and copied without the rows, 70% of their bytes.
+inline void ClearRecordWithoutRows(SymbolRecord& record) {
+  std::memset(static_cast<void*>(&record), 0, offsetof(SymbolRecord, floc));
+}
+inline void CopyRecordWithoutRows(SymbolRecord& to, const SymbolRecord& from) {
+  std::memcpy(static_cast<void*>(&to), &from, offsetof(SymbolRecord, floc));
+}
 
 }  // namespace quenmar::dwarf

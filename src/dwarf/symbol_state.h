@@ -56,6 +56,10 @@ struct SymbolState {
   FixedText<34> tag_a;                 // struct-tag name A: first member record's struct
   FixedText<34> tag_b;                 // candidate for A
   std::vector<ExpansionPair> expansion_list;
+  /// Non-zero while the member records are exactly those one kept
+  /// expansion leaves (no record written since): the member store links
+  /// the list as it linked it for that expansion before.
+  std::uint64_t member_list_token = 0;
 
   bool alive() const { return !table[0].name.empty(); }
   void Drop() { table[0].name.clear(); }

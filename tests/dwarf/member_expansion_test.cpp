@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "dwarf/dwarf_codes.h"
 #include "dwarf/passes.h"
 #include "support/c_abbrevs.h"
 #include "support/walk_harness.h"
@@ -18,10 +19,27 @@ namespace {
 
 using namespace quenmar::testing;
 
+// Orders no compiler writes but the rules must take: a second type after the
+// first has expanded a structure, for a variable and for a member.
+enum OddAbbrev : std::uint32_t {
+  kTwoTypeVariable = 100,  // variable: name, type, type, location block1
+  kTwoTypeMember,          // member: name, type, type, data_member_location block1
+};
+
+void AddOddAbbrevs(AbbrevTable& table) {
+  table.Add(kTwoTypeVariable, kTagVariable, false,
+            {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtType, kFormRefAddr},
+             {kAtLocation, kFormBlock1}});
+  table.Add(kTwoTypeMember, kTagMember, false,
+            {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtType, kFormRefAddr},
+             {kAtDataMemberLocation, kFormBlock1}});
+}
+
 class RandomProgram {
  public:
   explicit RandomProgram(std::uint32_t seed) : random_(seed) {
-    const AbbrevTable& abbrevs = AddCAbbrevs(dw);
+    AbbrevTable& abbrevs = AddCAbbrevs(dw);
+    AddOddAbbrevs(abbrevs);
     const int units = Pick(1, 3);
     for (int u = 0; u < units; ++u) AddUnit(dw.AddUnit(abbrevs), "u" + std::to_string(u) + "_");
   }
@@ -83,6 +101,9 @@ class RandomProgram {
       const auto offset = MemberOffset(static_cast<std::uint8_t>(Pick(0, 100)));
       if (OneIn(6)) {
         unit.Entry(kCUnnamedMember, {Ref(MemberType(i)), Block(offset)});
+      } else if (OneIn(12)) {
+        unit.Entry(kTwoTypeMember,
+                   {Str("w" + std::to_string(m)), Ref(MemberType(i)), Ref(AnyType()), Block(offset)});
       } else {
         unit.Entry(kCMember, {Str("m" + std::to_string(m)), Ref(MemberType(i)), Block(offset)});
       }
@@ -102,7 +123,9 @@ class RandomProgram {
   void AddVariable(DwarfUnit& unit, const std::string& name) {
     const auto where = Block(AddrOp(dw, 0x8000 + 4 * static_cast<std::uint32_t>(Pick(0, 999))));
     const std::uint32_t external = OneIn(3) ? 0 : 1;
-    if (OneIn(4)) {
+    if (OneIn(8)) {
+      unit.Entry(kTwoTypeVariable, {Str(name), Ref(AnyType()), Ref(AnyType()), where});
+    } else if (OneIn(4)) {
       unit.Entry(kCTypeFirstVariable, {Ref(AnyType()), Str(name), Num(external), where});
     } else {
       unit.Entry(kCVariable, {Str(name), Num(external), Ref(AnyType()), where});
