@@ -1,5 +1,6 @@
 #include "driver/line_part.h"
 
+#include <system_error>
 #include <utility>
 
 #include "common/message_channel.h"
@@ -26,7 +27,11 @@ LinePartThread::LinePartThread(const ConvertOptions& options, const ByteReader& 
       line_work_(line_work),
       names_(names) {
   elf_.dwarf.dwarf_version = dwarf::LastUnitVersion(reader_, elf_);
-  thread_ = std::thread([this] { outcome_ = Run(); });
+  try {
+    thread_ = std::thread([this] { outcome_ = Run(); });
+  } catch (const std::system_error&) {
+    // No second thread to be had: Finish runs the line part in order.
+  }
 }
 
 LinePartThread::~LinePartThread() {
@@ -34,6 +39,10 @@ LinePartThread::~LinePartThread() {
 }
 
 LinePartOutcome LinePartThread::Finish(std::uint32_t walk_version) {
+  if (!thread_.joinable()) {
+    elf_.dwarf.dwarf_version = walk_version;
+    return Run();
+  }
   thread_.join();
   if (walk_version != elf_.dwarf.dwarf_version) {
     elf_.dwarf.dwarf_version = walk_version;

@@ -32,6 +32,7 @@ bool LinePartMayRunBeside(const ConvertOptions& options);
 /// rewrites the DWARF version and the member switches as it goes) and a run
 /// context of its own that only records; it writes nothing the walk reads
 /// and owns `line_work` until Finish. `symbols` is only read by either side.
+/// When the system gives no second thread, Finish runs the line part.
 class LinePartThread {
  public:
   LinePartThread(const ConvertOptions& options, const ByteReader& reader, const elf::ElfFile& elf,
