@@ -5,8 +5,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QUENMAR_MINGW_TRIPLET x86_64-w64-mingw32)
-# The posix-threads flavour when both are installed; the code uses no threads,
-# so either serves.
+# The posix-threads flavour: std::thread (the line programs of an ELF run are
+# decoded on a second thread) needs it.
 find_program(CMAKE_CXX_COMPILER NAMES ${QUENMAR_MINGW_TRIPLET}-g++-posix ${QUENMAR_MINGW_TRIPLET}-g++
              REQUIRED)
 # GoogleTest's own build enables C as well.

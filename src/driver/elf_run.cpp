@@ -1,6 +1,10 @@
 #include "driver/elf_run.h"
 
+#include <optional>
+
 #include "common/output_headers.h"
+#include "driver/line_file_finisher.h"
+#include "driver/line_part.h"
 #include "dwarf/member_store.h"
 #include "dwarf/passes.h"
 #include "elf/section_table.h"
@@ -16,9 +20,14 @@ struct ElfOutputs {
   OutputFile line_work;
   OutputFile symbol;
   OutputFile srecord;
+  /// Present when the line part ran beside the walk: it closed the line work
+  /// file and built the line file itself.
+  std::optional<LinePartOutcome> line_part;
 
-  // Closes every file, naming each one a failed write cut short.
+  // Closes every file, naming each one a failed write cut short; the line
+  // work file is named first wherever it was closed.
   void Close(RunContext& run) {
+    if (line_part && line_part->line_work_cut) run.NoteCutOutput(line_work.path());
     run.CloseOutput(line_work);
     run.CloseOutput(symbol);
     run.CloseOutput(srecord);
@@ -36,8 +45,25 @@ bool CreateOutputs(RunContext& run, ElfOutputs& out, const OutputFileSet& names)
   return true;
 }
 
+// The line programs after the walk: decoded here, or taken over from the
+// line part that ran beside the walk, its messages and count as if decoded
+// here.
+void TakeLines(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
+               std::optional<LinePartThread>& beside) {
+  run.PutMessage("GetDebugLineAll()\n");
+  if (!beside) {
+    dwarf::GetDebugLineAll(dwarf, out.line_work);
+    return;
+  }
+  out.line_part = beside->Finish(dwarf.elf.dwarf.dwarf_version);
+  if (!out.line_part->messages.empty()) run.PutMessage(out.line_part->messages);
+  run.counters().lines += out.line_part->lines;
+}
+
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
+// The line program needs nothing of the walk but the DWARF version it
+// leaves, so without a trace it is decoded beside the walk.
 void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
                const OutputFileSet& names, ByteReader& reader, elf::ElfSymbolTable& symbols) {
   run.PutMessage("GetSection()\n");
@@ -48,10 +74,13 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
   }
   run.PutMessage("GetDebugSymTabAll()\n");
   elf::GetDebugSymTabAll(run, reader, dwarf.elf, symbols, out.symbol);
+  std::optional<LinePartThread> beside;
+  if (LinePartMayRunBeside(run.options())) {
+    beside.emplace(run.options(), reader, dwarf.elf, symbols, out.line_work, names);
+  }
   run.PutMessage("GetDebugInfoAll()\n");
   dwarf::GetDebugInfoAll(dwarf, out.symbol);
-  run.PutMessage("GetDebugLineAll()\n");
-  dwarf::GetDebugLineAll(dwarf, out.line_work);
+  TakeLines(run, dwarf, out, beside);
   if (dwarf.members.exists()) {
     OutputFile member;
     if (member.Create(names.member)) {
@@ -64,15 +93,26 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
   if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, dwarf.elf);
 }
 
-}  // namespace
+// Builds the line file from the closed line work file, or names it when the
+// line part built it beside the walk and a write failed.
+void FinishLines(RunContext& run, const ElfOutputs& out, const OutputFileSet& names,
+                 int dwarf_version) {
+  const bool cut = out.line_part ? out.line_part->line_file_cut
+                                 : !FinishLineFile(run.options(), names.line, names.line_work,
+                                                   dwarf_version);
+  if (cut) run.NoteCutOutput(names.line);
+}
 
-int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names) {
+// Everything but the line file; returns the DWARF version the walk left.
+// The member scratch store and the walk's tables are gone before the line
+// file is built.
+int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
+                ElfOutputs& out) {
   platform::ScratchStore store;
   store.Create(dwarf::kMemberStoreBytes);  // without it the member file is left out
 
   elf::ElfFile elf;
   elf::ElfSymbolTable symbols;
-  ElfOutputs out;
   if (!CreateOutputs(run, out, names)) {
     out.Close(run);
     return 0;
@@ -81,6 +121,14 @@ int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& nam
   RunPasses(run, dwarf, out, names, reader, symbols);
   out.Close(run);
   return static_cast<int>(elf.dwarf.dwarf_version);
+}
+
+}  // namespace
+
+void RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names) {
+  ElfOutputs out;
+  const int dwarf_version = RunElfFiles(run, reader, names, out);
+  FinishLines(run, out, names, dwarf_version);
 }
 
 }  // namespace quenmar

@@ -7,8 +7,9 @@ namespace quenmar {
 
 /// The ELF sequence: opens the line work file and the symbol file with their
 /// headers, runs the passes in order with their progress messages, writes the
-/// member file and S-records, and closes everything. Returns the DWARF version
-/// as it stands after the walk, for the line file's version line.
-int RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names);
+/// member file and S-records, closes everything, and builds the line file
+/// from the line work file (its version line shows the DWARF version as it
+/// stands after the walk). The line work file stays for the caller to remove.
+void RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names);
 
 }  // namespace quenmar

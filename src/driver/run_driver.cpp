@@ -10,7 +10,6 @@
 #include "driver/command_line.h"
 #include "driver/elf_run.h"
 #include "driver/input_image.h"
-#include "driver/line_file_finisher.h"
 #include "driver/output_names.h"
 #include "ieee695/convert_ieee695.h"
 #include "sysrof/convert_sysrof.h"
@@ -72,10 +71,7 @@ int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
   ByteReader reader(*image);
   const InputFormat format = RecogniseFormat(*image);
   if (format == InputFormat::kElf) {
-    const int dwarf_version = RunElfSequence(run, reader, names);
-    if (!FinishLineFile(options, names.line, names.line_work, dwarf_version)) {
-      run.NoteCutOutput(names.line);
-    }
+    RunElfSequence(run, reader, names);
     if (options.dump == kOff) std::remove(names.line_work.c_str());
     return FinishRun(run, channel, names);
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "driver/elf_run.h"
-#include "driver/line_file_finisher.h"
 #include "elf/elf_pass_harness.h"
 #include "support/elf_builder.h"
 #include "support/process.h"
@@ -63,8 +62,7 @@ TEST(ElfRunFiles, SequenceWritesEveryFile) {
   const OutputFileSet names{dir.File("prog.LXX"), dir.File("prog.LIN"), dir.File("prog.SYM"),
                             dir.File("prog.MEB"), dir.File("prog.mot")};
 
-  const int version = RunElfSequence(run, reader, names);
-  FinishLineFile(options, names.line, names.line_work, version);
+  RunElfSequence(run, reader, names);
 
   const std::string echo = options.echo_line + "\n";
   const std::string symbol_header = Crlf(kTitleLines + echo + "/MemberAdd\n");

@@ -97,6 +97,10 @@ const CutCase kCutCases[] = {
      {"out.MEB", "out.LXX", "out.SYM", "out.mot", "out.LIN"}},
     {"example.elf.abs", {"-a"}, 4000, {"out.SYM", "out.LIN", "out.MEB", "out.mot"},
      {"out.SYM"}},
+    // Without a trace the line work file and the line file are written beside
+    // the walk; they are named where a run in order names them.
+    {"example.elf.abs", {"-a"}, 100, {"out.SYM", "out.LIN", "out.MEB", "out.mot"},
+     {"out.MEB", "out.LXX", "out.SYM", "out.mot", "out.LIN"}},
     // The trace makes the symbol file large: its first block is cut, and the
     // rest of the run writes nothing more into it.
     {"example.elf.abs", {"-a", "-d"}, 50000,
