@@ -1,7 +1,6 @@
 #include "elf/srecord_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 namespace quenmar::elf {
@@ -71,6 +70,12 @@ void WriteSectionRecords(OutputFile& file, const ByteReader& reader, const Secti
   }
 }
 
+void AppendHexByte(std::string& line, unsigned byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  line += kDigits[(byte >> 4) & 0x0F];
+  line += kDigits[byte & 0x0F];
+}
+
 }  // namespace
 
 void WriteSRecord(OutputFile& file, std::span<const std::uint8_t> data, std::uint32_t address,
@@ -78,19 +83,24 @@ void WriteSRecord(OutputFile& file, std::span<const std::uint8_t> data, std::uin
   const unsigned address_bytes = AddressBytes(type);
   const unsigned count = static_cast<unsigned>(data.size()) + address_bytes + 1;
   if (address_bytes < 4) address &= (1u << (8 * address_bytes)) - 1;
-  char field[16];
-  std::snprintf(field, sizeof field, "S%d%02X%0*X", type, count & 0xFF,
-                static_cast<int>(address_bytes * 2), address);
-  std::string line = field;
+  // "S<type><count><address><data><checksum>\n", two hex digits a byte.
+  std::string line;
+  line.reserve(4 + 2 * (address_bytes + data.size()) + 3);
+  line += 'S';
+  line += static_cast<char>('0' + type);
+  AppendHexByte(line, count & 0xFF);
   unsigned sum = count;
-  for (unsigned i = 0; i < address_bytes; ++i) sum += (address >> (8 * i)) & 0xFF;
-  for (const std::uint8_t byte : data) {
-    std::snprintf(field, sizeof field, "%02X", byte);
-    line += field;
+  for (unsigned i = address_bytes; i-- > 0;) {
+    const unsigned byte = (address >> (8 * i)) & 0xFF;
+    AppendHexByte(line, byte);
     sum += byte;
   }
-  std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
-  line += field;
+  for (const std::uint8_t byte : data) {
+    AppendHexByte(line, byte);
+    sum += byte;
+  }
+  AppendHexByte(line, ~sum & 0xFF);
+  line += '\n';
   file.Write(line);
 }
 
