@@ -10,18 +10,6 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
 
 }  // namespace
 
-bool operator==(const ExpansionPair& a, const ExpansionPair& b) {
-  return a.structure_offset == b.structure_offset && a.nest == b.nest;
-}
-
-bool ExpansionKey::operator==(const ExpansionKey& other) const {
-  return children_pos == other.children_pos && owner == other.owner &&
-         member_nest == other.member_nest && depth == other.depth && index == other.index &&
-         highest_used == other.highest_used && records_touched == other.records_touched &&
-         member_record_counter == other.member_record_counter &&
-         expansion_list == other.expansion_list && tag_a == other.tag_a && tag_b == other.tag_b;
-}
-
 // The texts and the list are left to the comparison: keys that differ only
 // there are rare.
 std::uint64_t ExpansionKey::Hash() const {
@@ -31,7 +19,7 @@ std::uint64_t ExpansionKey::Hash() const {
   hash = Mix(hash, static_cast<std::uint32_t>(member_nest));
   hash = Mix(hash, static_cast<std::uint32_t>(depth));
   hash = Mix(hash, index);
-  return Mix(hash, expansion_list.size());
+  return Mix(hash, marks.expansion_list.size());
 }
 
 const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {

@@ -14,6 +14,19 @@
 
 namespace quenmar::dwarf {
 
+/// The symbol state the member rules consult and change besides the
+/// records: read before an expansion, restored after a replay.
+struct ExpansionMarks {
+  std::size_t highest_used = 0;
+  std::size_t records_touched = 0;
+  std::uint32_t member_record_counter = 0;
+  std::vector<ExpansionPair> expansion_list;
+  FixedText<34> tag_a;
+  FixedText<34> tag_b;
+
+  bool operator==(const ExpansionMarks& other) const = default;
+};
+
 /// What the member rules of one structure expansion read besides the unit's
 /// entries: where the structure's children start, the record the members
 /// follow, the nest they get, and the symbol state they consult.
@@ -23,14 +36,9 @@ struct ExpansionKey {
   int member_nest = 0;
   int depth = 0;
   std::size_t index = 0;
-  std::size_t highest_used = 0;
-  std::size_t records_touched = 0;
-  std::uint32_t member_record_counter = 0;
-  std::vector<ExpansionPair> expansion_list;
-  FixedText<34> tag_a;
-  FixedText<34> tag_b;
+  ExpansionMarks marks;
 
-  bool operator==(const ExpansionKey& other) const;
+  bool operator==(const ExpansionKey& other) const = default;
   std::uint64_t Hash() const;
 };
 
@@ -38,12 +46,7 @@ struct ExpansionKey {
 /// in the memo's record store) and the symbol state afterwards.
 struct ExpansionEffect {
   std::size_t index = 0;
-  std::size_t highest_used = 0;
-  std::size_t records_touched = 0;
-  std::uint32_t member_record_counter = 0;
-  std::vector<ExpansionPair> expansion_list;
-  FixedText<34> tag_a;
-  FixedText<34> tag_b;
+  ExpansionMarks marks;
   std::size_t first_record = 0;  // in the memo's record store
   std::size_t record_count = 0;  // the records from key.index + 1 on
   std::uint64_t token = 0;       // names the member list, unique in the run
@@ -79,6 +82,5 @@ class ExpansionMemo {
   std::uint64_t last_token_ = 0;
 };
 
-bool operator==(const ExpansionPair& a, const ExpansionPair& b);
 
 }  // namespace quenmar::dwarf

@@ -20,22 +20,25 @@ bool ReuseApplies(const DebugInfoWalk& walk, std::size_t index) {
          state.highest_used <= index && walk.records_touched <= index;
 }
 
+ExpansionMarks MarksOf(const DebugInfoWalk& walk) {
+  const SymbolState& state = walk.state;
+  return {state.highest_used, walk.records_touched, state.member_record_counter,
+          state.expansion_list, state.tag_a, state.tag_b};
+}
+
+void Restore(DebugInfoWalk& walk, const ExpansionMarks& marks) {
+  SymbolState& state = walk.state;
+  state.highest_used = marks.highest_used;
+  walk.records_touched = marks.records_touched;
+  state.member_record_counter = marks.member_record_counter;
+  state.expansion_list = marks.expansion_list;
+  state.tag_a = marks.tag_a;
+  state.tag_b = marks.tag_b;
+}
+
 ExpansionKey KeyOf(const DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
                    std::size_t index, std::uint32_t owner) {
-  const SymbolState& state = walk.state;
-  ExpansionKey key;
-  key.children_pos = children_pos;
-  key.owner = owner;
-  key.member_nest = member_nest;
-  key.depth = walk.depth;
-  key.index = index;
-  key.highest_used = state.highest_used;
-  key.records_touched = walk.records_touched;
-  key.member_record_counter = state.member_record_counter;
-  key.expansion_list = state.expansion_list;
-  key.tag_a = state.tag_a;
-  key.tag_b = state.tag_b;
-  return key;
+  return {children_pos, owner, member_nest, walk.depth, index, MarksOf(walk)};
 }
 
 std::size_t LastWritten(const DebugInfoWalk& walk) {
@@ -58,12 +61,7 @@ void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& ind
     CopyRecordWithoutRows(state.table[index + 1 + i], records[i]);
   }
   index = effect.index;
-  state.highest_used = effect.highest_used;
-  walk.records_touched = effect.records_touched;
-  state.member_record_counter = effect.member_record_counter;
-  state.expansion_list = effect.expansion_list;
-  state.tag_a = effect.tag_a;
-  state.tag_b = effect.tag_b;
+  Restore(walk, effect.marks);
   state.member_list_token = ListToken(index_before, effect.token);
 }
 
@@ -82,15 +80,9 @@ bool WorthKeeping(const DebugInfoWalk& walk, const SymbolRecord& followed_before
 }
 
 ExpansionEffect EffectOf(const DebugInfoWalk& walk, std::size_t index_before, std::size_t index) {
-  const SymbolState& state = walk.state;
   ExpansionEffect effect;
   effect.index = index;
-  effect.highest_used = state.highest_used;
-  effect.records_touched = walk.records_touched;
-  effect.member_record_counter = state.member_record_counter;
-  effect.expansion_list = state.expansion_list;
-  effect.tag_a = state.tag_a;
-  effect.tag_b = state.tag_b;
+  effect.marks = MarksOf(walk);
   effect.record_count = LastWritten(walk) - index_before;
   return effect;
 }

@@ -44,6 +44,8 @@ class SymbolTable {
 struct ExpansionPair {
   std::uint32_t structure_offset = 0;
   std::int32_t nest = 0;
+
+  bool operator==(const ExpansionPair& other) const = default;
 };
 
 /// The state of the one symbol being converted, emptied after every
