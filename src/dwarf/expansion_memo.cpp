@@ -31,8 +31,8 @@ const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {
   return nullptr;
 }
 
-std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table,
-                         std::size_t first) {
+std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect,
+                                  const SymbolTable& table, std::size_t first) {
   if (store_.size() + effect.record_count > kMaxKeptRecords) return 0;
   if (store_.capacity() == 0) store_.reserve(kMaxKeptRecords);
   effect.first_record = store_.size();

@@ -62,7 +62,8 @@ class ExpansionMemo {
   /// Keeps `effect` with its record_count records of `table` from `first`
   /// copied into the record store and gives it its token (0 when they do
   /// not fit and nothing is kept).
-  std::uint64_t Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table, std::size_t first);
+  std::uint64_t Keep(ExpansionKey key, ExpansionEffect effect, const SymbolTable& table,
+                     std::size_t first);
   const SymbolRecord* records(const ExpansionEffect& effect) const {
     return store_.data() + effect.first_record;
   }
@@ -81,6 +82,5 @@ class ExpansionMemo {
   std::size_t replay_count_ = 0;
   std::uint64_t last_token_ = 0;
 };
-
 
 }  // namespace quenmar::dwarf

@@ -76,7 +76,8 @@ ConvertOptions Switches(std::initializer_list<Flag ConvertOptions::*> on) {
 }
 
 ConvertOptions WithoutDirectoryInfo() {
-  ConvertOptions options = Switches({&ConvertOptions::no_local_structs, &ConvertOptions::no_members});
+  ConvertOptions options =
+      Switches({&ConvertOptions::no_local_structs, &ConvertOptions::no_members});
   options.directory_info = kOff;  // -r
   return options;
 }

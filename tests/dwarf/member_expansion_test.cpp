@@ -102,8 +102,8 @@ class RandomProgram {
       if (OneIn(6)) {
         unit.Entry(kCUnnamedMember, {Ref(MemberType(i)), Block(offset)});
       } else if (OneIn(12)) {
-        unit.Entry(kTwoTypeMember,
-                   {Str("w" + std::to_string(m)), Ref(MemberType(i)), Ref(AnyType()), Block(offset)});
+        unit.Entry(kTwoTypeMember, {Str("w" + std::to_string(m)), Ref(MemberType(i)),
+                                    Ref(AnyType()), Block(offset)});
       } else {
         unit.Entry(kCMember, {Str("m" + std::to_string(m)), Ref(MemberType(i)), Block(offset)});
       }
