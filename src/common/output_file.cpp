@@ -62,7 +62,7 @@ void OutputFile::Flush() {
 // The converters write many short lines; they are gathered here with their
 // line ends turned into CR LF, and reach the C library in large blocks. A
 // text longer than half the buffer goes in pieces that fit after a flush.
-void OutputFile::Write(std::string_view text) {
+void OutputFile::WriteAny(std::string_view text) {
   if ((!file_ && !in_memory_) || failed_) return;
   if (!file_) {
     const std::size_t old_size = memory_.size();

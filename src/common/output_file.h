@@ -27,7 +27,21 @@ class OutputFile {
   void CreateInMemory();
   bool is_open() const { return file_ != nullptr || in_memory_; }
   /// Writes the text as it stands, "\n" stored as CR LF.
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    // The record and row writers hand over millions of short lines: those
+    // are copied byte by byte while the buffer has room, without a call.
+    if (text.size() <= kShortText && buffer_.size() - used_ >= 2 * kShortText && file_ &&
+        !failed_) {
+      char* out = buffer_.data() + used_;
+      for (const char c : text) {
+        if (c == '\n') *out++ = '\r';
+        *out++ = c;
+      }
+      used_ = static_cast<std::size_t>(out - buffer_.data());
+      return;
+    }
+    WriteAny(text);
+  }
   void Close();
   /// A write, flush or close of the disk file failed: the file is cut short.
   bool failed() const { return failed_; }
@@ -37,6 +51,9 @@ class OutputFile {
   const std::string& contents() const { return memory_; }
 
  private:
+  static constexpr std::size_t kShortText = 128;
+
+  void WriteAny(std::string_view text);
   void Flush();
 
   std::FILE* file_ = nullptr;

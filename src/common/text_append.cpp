@@ -8,14 +8,25 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// "00" to "99": two decimal digits per division.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+
 int HexDigitCount(std::uint32_t value) {
   return value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
 }
 
+// From the bit width: 1233 / 4096 is just above log10(2).
 int DecimalDigitCount(std::uint32_t value) {
-  int count = 1;
-  for (; value >= 10; value /= 10) ++count;
-  return count;
+  const int guess = (std::bit_width(value | 1) * 1233) >> 12;
+  return guess + ((value | 1) >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 }  // namespace
@@ -23,19 +34,25 @@ int DecimalDigitCount(std::uint32_t value) {
 char* PutHex(char* out, std::uint32_t value, int min_digits) {
   const int digits = HexDigitCount(value);
   for (int i = digits; i < min_digits; ++i) *out++ = '0';
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    *out++ = kHexDigits[(value >> shift) & 0xF];
-  }
-  return out;
+  char* const end = out + digits;
+  for (char* p = end; p != out; value >>= 4) *--p = kHexDigits[value & 0xF];
+  return end;
 }
 
 char* PutDecimal(char* out, std::uint32_t value) {
   char* const end = out + DecimalDigitCount(value);
   char* p = end;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  for (; value >= 100; value /= 100) {
+    const std::uint32_t pair = 2 * (value % 100);
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    *--p = kDigitPairs[2 * value + 1];
+    *--p = kDigitPairs[2 * value];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
   return end;
 }
 

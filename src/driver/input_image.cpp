@@ -30,14 +30,14 @@ std::vector<std::uint8_t> ReadAll(std::FILE* file, std::size_t expected_size) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> LoadInputImage(const std::string& path) {
+bool InputImage::Load(const std::string& path) {
+  if (mapped_.Map(path)) return true;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::vector<std::uint8_t> image = ReadAll(file, SizeOf(path));  // a directory reads as empty
+  if (!file) return false;
+  read_ = ReadAll(file, SizeOf(path));  // a directory reads as empty
   std::fclose(file);
-  if (image.empty()) return std::nullopt;
-  return image;
+  return !read_.empty();
 }
 
 }  // namespace quenmar

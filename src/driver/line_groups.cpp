@@ -152,7 +152,7 @@ void LineGroupCollector::EndSequence() {
 }
 
 void MarkRepeatedFiles(LineGroups& line_groups) {
-  std::vector<LineGroup>& groups = line_groups.list;
+  auto& groups = line_groups.list;
   const std::size_t n = groups.size();
   if (n < 2) return;
   for (std::size_t i = 0; i < n;) {

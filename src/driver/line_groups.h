@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/output_file.h"
+#include "platform/large_block.h"
 
 namespace quenmar {
 
@@ -38,8 +39,8 @@ struct LineGroup {
 /// The groups of a line work file. Their directory and file lines stand one
 /// after another in one text store, so a group costs no allocation of its own.
 struct LineGroups {
-  std::vector<LineGroup> list;
-  std::string texts;
+  std::vector<LineGroup, platform::LargeBlockAllocator<LineGroup>> list;
+  std::basic_string<char, std::char_traits<char>, platform::LargeBlockAllocator<char>> texts;
 
   std::string_view Text(LineText where) const {
     return std::string_view(texts).substr(where.offset, where.size);

@@ -19,7 +19,7 @@ namespace {
 
 enum class InputFormat { kElf, kIeee695, kSysrof };
 
-InputFormat RecogniseFormat(const std::vector<std::uint8_t>& image) {
+InputFormat RecogniseFormat(std::span<const std::uint8_t> image) {
   static constexpr std::uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
   if (image.size() >= 4 && std::equal(kElfMagic, kElfMagic + 4, image.begin())) {
     return InputFormat::kElf;
@@ -63,13 +63,13 @@ int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
     return kStatusNoInput;
   }
   const OutputFileSet names = DeriveOutputFileSet(options);
-  const std::optional<std::vector<std::uint8_t>> image = LoadInputImage(options.input_path);
-  if (!image) {
+  InputImage image;
+  if (!image.Load(options.input_path)) {
     run.PutMessage(options.input_path + text::kInputMissingSuffix);
     return kStatusNoInput;
   }
-  ByteReader reader(*image);
-  const InputFormat format = RecogniseFormat(*image);
+  ByteReader reader(image.bytes());
+  const InputFormat format = RecogniseFormat(image.bytes());
   if (format == InputFormat::kElf) {
     RunElfSequence(run, reader, names);
     if (options.dump == kOff) std::remove(names.line_work.c_str());

@@ -16,12 +16,26 @@ std::string Printf(const char* format, auto... args) {
   return written <= 0 ? std::string() : std::string(buffer);
 }
 
-const std::vector<std::uint32_t> kUnsignedValues = {
+// Every digit-count boundary, decimal and binary, on top of the list below:
+// the writers find the number of digits from the bit width.
+std::vector<std::uint32_t> WithBoundaries(std::vector<std::uint32_t> values) {
+  for (std::uint64_t power = 1; power <= 0xFFFFFFFFu; power *= 10) {
+    values.push_back(static_cast<std::uint32_t>(power));
+    values.push_back(static_cast<std::uint32_t>(power - 1));
+  }
+  for (int bit = 0; bit < 32; ++bit) {
+    values.push_back(std::uint32_t{1} << bit);
+    values.push_back((std::uint32_t{1} << bit) - 1);
+  }
+  return values;
+}
+
+const std::vector<std::uint32_t> kUnsignedValues = WithBoundaries({
     0,          1,          9,          10,         15,         16,         99,
     100,        255,        256,        9999,       10000,      12345,      99999,
     100000,     123456,     0xABCD,     0xFFFF,     0x10000,    0xFFFFF,    0x100000,
     0x7FFFFFF,  0x0FFFFFFF, 0x10000000, 999999999,  1000000000, 0x7FFFFFFF, 0x80000000,
-    0xDEADBEEF, 4294967294, 0xFFFFFFFF};
+    0xDEADBEEF, 4294967294, 0xFFFFFFFF});
 
 const std::vector<std::int32_t> kSignedValues = {
     0, 1, -1, 9, -9, 10, -10, 12345, -12345, 2147483647, -2147483647, -2147483647 - 1};

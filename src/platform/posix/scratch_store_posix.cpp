@@ -10,6 +10,9 @@ bool ScratchStore::Create(std::size_t bytes) {
   Release();
   void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return false;
+#ifdef MADV_HUGEPAGE
+  ::madvise(area, bytes, MADV_HUGEPAGE);  // fewer first touches as the store fills
+#endif
   base_ = area;
   size_ = bytes;
   return true;

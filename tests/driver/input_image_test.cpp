@@ -1,0 +1,60 @@
+// The input file is mapped when it can be and read otherwise; both give the
+// same bytes, and what holds no bytes is refused.
+#include "driver/input_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <fstream>
+#endif
+
+namespace quenmar {
+namespace {
+
+std::string AsText(std::span<const std::uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(InputImage, LoadsARegularFileWhole) {
+  testing::TempDir dir;
+  const std::string bytes = std::string("\x7F" "ELF", 4) + std::string(70000, 'x') + "end";
+  dir.Write("input.elf", bytes);
+  InputImage image;
+  ASSERT_TRUE(image.Load(dir.File("input.elf")));
+  EXPECT_EQ(AsText(image.bytes()), bytes);
+}
+
+TEST(InputImage, RefusesMissingEmptyAndDirectory) {
+  testing::TempDir dir;
+  dir.Write("empty.abs", "");
+  for (const std::string& path : {dir.File("missing.abs"), dir.File("empty.abs"), dir.path()}) {
+    InputImage image;
+    EXPECT_FALSE(image.Load(path)) << path;
+  }
+}
+
+#ifndef _WIN32
+// A pipe cannot be mapped: its bytes are read instead, all of them.
+TEST(InputImage, ReadsAPipeThatCannotBeMapped) {
+  testing::TempDir dir;
+  const std::string path = dir.File("input.fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::string bytes(200000, 'q');
+  std::thread writer([&] { std::ofstream(path, std::ios::binary) << bytes; });
+  InputImage image;
+  const bool loaded = image.Load(path);
+  writer.join();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(AsText(image.bytes()), bytes);
+}
+#endif
+
+}  // namespace
+}  // namespace quenmar
