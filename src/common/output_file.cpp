@@ -81,6 +81,23 @@ void OutputFile::WriteAny(std::string_view text) {
   }
 }
 
+void OutputFile::Write(const CrLfText& block) {
+  std::string_view bytes = block.view();
+  if ((!file_ && !in_memory_) || failed_) return;
+  if (!file_) {
+    memory_.append(bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    if (used_ == kBufferSize) Flush();
+    if (failed_) return;
+    const std::size_t piece = std::min(bytes.size(), kBufferSize - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), piece);
+    used_ += piece;
+    bytes.remove_prefix(piece);
+  }
+}
+
 void OutputFile::Close() {
   if (file_) {
     Flush();

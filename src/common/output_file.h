@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/crlf_text.h"
+
 namespace quenmar {
 
 /// One output file of the viewer (.SYM, .LIN, .LXX, .MEB, .mot). Every "\n"
@@ -42,6 +44,8 @@ class OutputFile {
     }
     WriteAny(text);
   }
+  /// Writes a block whose line ends are CR LF already, byte for byte.
+  void Write(const CrLfText& block);
   void Close();
   /// A write, flush or close of the disk file failed: the file is cut short.
   bool failed() const { return failed_; }

@@ -16,8 +16,9 @@ std::size_t SizeOf(const std::string& path) {
 
 // A file of known size is read in one piece; whatever follows (a file that
 // grew meanwhile, or one whose size is unknown) in blocks.
-std::vector<std::uint8_t> ReadAll(std::FILE* file, std::size_t expected_size) {
-  std::vector<std::uint8_t> image(expected_size);
+template <class Bytes>
+void ReadAll(std::FILE* file, std::size_t expected_size, Bytes& image) {
+  image.resize(expected_size);
   image.resize(image.empty() ? 0 : std::fread(image.data(), 1, image.size(), file));
   std::uint8_t chunk[1 << 16];
   for (;;) {
@@ -25,19 +26,17 @@ std::vector<std::uint8_t> ReadAll(std::FILE* file, std::size_t expected_size) {
     image.insert(image.end(), chunk, chunk + got);
     if (got < sizeof chunk) break;
   }
-  return image;
 }
 
 }  // namespace
 
 bool InputImage::Load(const std::string& path) {
-  if (mapped_.Map(path)) return true;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  read_ = ReadAll(file, SizeOf(path));  // a directory reads as empty
+  ReadAll(file, SizeOf(path), bytes_);  // a directory reads as empty
   std::fclose(file);
-  return !read_.empty();
+  return !bytes_.empty();
 }
 
 }  // namespace quenmar

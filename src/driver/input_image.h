@@ -4,25 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include "platform/large_block.h"
 
 namespace quenmar {
 
-/// The whole input file: mapped where the file allows, read into memory
-/// otherwise (a pipe, a device, a system without mappings).
+/// The whole input file, read into memory at the start of a run: the run may
+/// write over the file (an output named like the input), and what it reads
+/// stays the bytes the file held. The bytes live in large blocks, as the
+/// first touch of fresh memory in small pages costs more than the reading.
 class InputImage {
  public:
-  /// Maps or reads the file at `path`, trying the open once more when the
-  /// first fails. False when both opens fail, the file cannot be read, or it
-  /// is empty.
+  /// Reads the file at `path`, trying the open once more when the first
+  /// fails. False when both opens fail, the file cannot be read, or it is
+  /// empty.
   bool Load(const std::string& path);
-  std::span<const std::uint8_t> bytes() const {
-    return mapped_.bytes().empty() ? std::span<const std::uint8_t>(read_) : mapped_.bytes();
-  }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
 
  private:
-  platform::MappedFile mapped_;
-  std::vector<std::uint8_t> read_;
+  std::vector<std::uint8_t, platform::LargeBlockAllocator<std::uint8_t>> bytes_;
 };
 
 }  // namespace quenmar

@@ -1,7 +1,7 @@
 // The record block of the viewer's symbol and member files: one ": index"
 // line, the "+ field[...]" lines in their fixed order, the location rows and
 // the closing "=".
-#include "common/text_append.h"
+#include "common/crlf_text.h"
 #include "dwarf/location.h"
 #include "common/record_words.h"
 #include "dwarf/symbol_writer.h"
@@ -72,62 +72,52 @@ std::uint32_t ValidTo(const SymbolRecord& r) {
 }
 
 // "+ <field>[0x%X]\n"
-void WriteHexField(OutputFile& file, std::string_view field, std::uint32_t value) {
-  TextLine line;
-  line.Text("+ ").Text(field).Text("[0x").Hex(value).Text("]\n");
-  file.Write(line.view());
+void WriteHexField(CrLfText& out, std::string_view field, std::uint32_t value) {
+  out.Plain("+ ").Plain(field).Plain("[0x").Hex(value).Char(']').EndLine();
 }
 
 // "+ <field>[%d]\n"
-void WriteDecimalField(OutputFile& file, std::string_view field, std::int32_t value) {
-  TextLine line;
-  line.Text("+ ").Text(field).Char('[').Signed(value).Text("]\n");
-  file.Write(line.view());
+void WriteDecimalField(CrLfText& out, std::string_view field, std::int32_t value) {
+  out.Plain("+ ").Plain(field).Char('[').Signed(value).Char(']').EndLine();
 }
 
 // "+ <field>[%s]\n": a text field ends at its first zero byte, as C text does.
-void WriteTextField(OutputFile& file, std::string_view field, const char* text) {
-  TextLine line;
-  line.Text("+ ").Text(field).Char('[').CText(text).Text("]\n");
-  file.Write(line.view());
+void WriteTextField(CrLfText& out, std::string_view field, const char* text) {
+  out.Plain("+ ").Plain(field).Char('[').CText(text).Char(']').EndLine();
 }
 
 // "+ <field>[%s]\n" of a fixed word of the viewer (it holds no zero byte).
-void WriteWordField(OutputFile& file, std::string_view field, std::string_view words) {
-  TextLine line;
-  line.Text("+ ").Text(field).Char('[').Text(words).Text("]\n");
-  file.Write(line.view());
+void WriteWordField(CrLfText& out, std::string_view field, std::string_view words) {
+  out.Plain("+ ").Plain(field).Char('[').Plain(words).Char(']').EndLine();
 }
 
 // "<mark> floc[%d 0x%X 0x%X 0x%X %d %d]" without the line end.
-void PutLocationRow(TextLine& line, char mark, int index, const FlocRow& row) {
-  line.Char(mark).Text(" floc[").Signed(index).Text(" 0x").Hex(row.begin);
-  line.Text(" 0x").Hex(row.end).Text(" 0x").Hex(row.regcode).Char(' ').Signed(row.regop1);
-  line.Char(' ').Signed(row.regop2).Char(']');
+void PutLocationRow(CrLfText& out, char mark, int index, const FlocRow& row) {
+  out.Char(mark).Plain(" floc[").Signed(index).Plain(" 0x").Hex(row.begin);
+  out.Plain(" 0x").Hex(row.end).Plain(" 0x").Hex(row.regcode).Char(' ').Signed(row.regop1);
+  out.Char(' ').Signed(row.regop2).Char(']');
 }
 
-void WriteLocationRows(OutputFile& file, const SymbolRecord& r, bool row_selection,
+void WriteLocationRows(CrLfText& out, const SymbolRecord& r, bool row_selection,
                        TargetFamily target) {
   for (std::size_t k = 0; k < kFlocRows; ++k) {
     const FlocRow& row = r.floc[k];
     if (row.begin == 0 && row.end == 0) return;
     const int index = static_cast<int>(k);
-    TextLine line;
     if (!row_selection) {
-      PutLocationRow(line, '+', index, row);
+      PutLocationRow(out, '+', index, row);
     } else if (IsSelectableRow(row, target)) {
-      PutLocationRow(line, '-', index, row);
+      PutLocationRow(out, '-', index, row);
     } else {
-      PutLocationRow(line, '/', index, row);
-      line.Char('[').Signed(static_cast<int>(row.position)).Char(']');
+      PutLocationRow(out, '/', index, row);
+      out.Char('[').Signed(static_cast<int>(row.position)).Char(']');
     }
-    file.Write(line.Char('\n').view());
+    out.EndLine();
   }
 }
 
-void WriteHeadLines(RunContext& run, OutputFile& file, const SymbolRecord& r, int index) {
-  TextLine head;
-  file.Write(head.Text(": index[").Signed(index).Text("]\n").view());
+void WriteHeadLines(RunContext& run, CrLfText& file, const SymbolRecord& r, int index) {
+  file.Plain(": index[").Signed(index).Char(']').EndLine();
   if (run.options().entry_lines != kOff) {
     WriteHexField(file, "entry", r.entry);
     WriteHexField(file, "entry2", r.entry2);
@@ -141,16 +131,15 @@ void WriteHeadLines(RunContext& run, OutputFile& file, const SymbolRecord& r, in
   WriteWordField(file, "kind", KindWords(r.kind));
 }
 
-void WriteShapeLines(OutputFile& file, const SymbolRecord& r) {
+void WriteShapeLines(CrLfText& file, const SymbolRecord& r) {
   if ((r.kind & kKindStruct) != 0) {
     WriteDecimalField(file, "mebtop", r.mebtop);
     WriteDecimalField(file, "mebend", r.mebend);
   }
   if ((r.kind & kKindArray) != 0) {
-    TextLine line;
-    line.Text("+ ele[").Signed(r.ele[0]);
-    for (std::size_t i = 1; i < r.ele.size(); ++i) line.Char(' ').Signed(r.ele[i]);
-    file.Write(line.Text("]\n").view());
+    file.Plain("+ ele[").Signed(r.ele[0]);
+    for (std::size_t i = 1; i < r.ele.size(); ++i) file.Char(' ').Signed(r.ele[i]);
+    file.Char(']').EndLine();
   }
   WriteHexField(file, "fstart", ValidFrom(r));
   WriteHexField(file, "fend", ValidTo(r));
@@ -168,7 +157,7 @@ void WriteShapeLines(OutputFile& file, const SymbolRecord& r) {
 
 // The row choice of RX structure locals is made before regn is tested, so a
 // chosen row can give a record its register lines.
-void WriteRegisterLines(OutputFile& file, SymbolRecord& r, std::uint32_t e_machine,
+void WriteRegisterLines(CrLfText& file, SymbolRecord& r, std::uint32_t e_machine,
                         TargetFamily target) {
   const bool row_selection = InRowSelectionMode(r, e_machine);
   if (row_selection) SelectRegisterRow(r, target);
@@ -188,10 +177,11 @@ int WriteSymbolRecord(DwarfRun& dwarf, OutputFile& file, SymbolRecord& record,
   const std::uint32_t e_machine = dwarf.elf.header.e_machine;
   const TargetFamily target = TargetFor(e_machine);
   MapTypeNameInPlace(record, target);
-  WriteHeadLines(dwarf.run, file, record, written_index);
-  WriteShapeLines(file, record);
-  WriteRegisterLines(file, record, e_machine, target);
-  file.Write("=\n");
+  CrLfText block;
+  WriteHeadLines(dwarf.run, block, record, written_index);
+  WriteShapeLines(block, record);
+  WriteRegisterLines(block, record, e_machine, target);
+  file.Write(block.Plain("=").EndLine());
   return 1;
 }
 

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "support/elf_example.h"
+#include "support/ieee695_example.h"
 #include "support/process.h"
+#include "support/sysrof_builder.h"
 #include "support/temp_dir.h"
 
 namespace quenmar {
@@ -109,6 +112,30 @@ TEST(DriverProcess, NoLocalsSkipsTheLocationPass) {
   dir.Write("prog.abs", std::string("\x7F" "ELF", 4) + std::string(60, '\0'));
   const auto result = RunQuenmar({"-l", "prog.abs"}, dir.path());
   EXPECT_EQ(result.output.find("GetDebugLocAll()"), std::string::npos);
+}
+
+// An input named like one of the run's own outputs is overwritten while the
+// run goes on: the conversion still reads the bytes the file held at the
+// start, and ends as the same bytes under another name end.
+TEST(DriverProcess, InputNamedLikeAnOutputIsConvertedAsItWas) {
+  const std::vector<std::uint8_t> sysrof = testing::BuildExampleSysrof();
+  const std::string inputs[] = {testing::ExampleElfString(173), testing::ExampleIeee695Image(),
+                                std::string(sysrof.begin(), sysrof.end())};
+  for (const std::string& bytes : inputs) {
+    TempDir reference_dir;
+    reference_dir.Write("prog.abs", bytes);
+    const auto reference = RunQuenmar({"prog.abs"}, reference_dir.path());
+    for (const char* name : {"prog.LXX", "prog.LIN", "prog.SYM"}) {
+      TempDir dir;
+      dir.Write(name, bytes);
+      const auto result = RunQuenmar({name}, dir.path());
+      EXPECT_EQ(result.status, reference.status) << name;
+      EXPECT_NE(result.output.find("complete symbols="), std::string::npos) << name;
+      EXPECT_EQ(result.output.substr(result.output.find("complete symbols=")),
+                reference.output.substr(reference.output.find("complete symbols=")))
+          << name;
+    }
+  }
 }
 
 }  // namespace

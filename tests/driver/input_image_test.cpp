@@ -1,5 +1,5 @@
-// The input file is mapped when it can be and read otherwise; both give the
-// same bytes, and what holds no bytes is refused.
+// The input file is read whole, whatever kind of file it is, and what holds
+// no bytes is refused.
 #include "driver/input_image.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(InputImage, RefusesMissingEmptyAndDirectory) {
 }
 
 #ifndef _WIN32
-// A pipe cannot be mapped: its bytes are read instead, all of them.
+// A pipe has no size to read up to: its bytes are read until it ends.
 TEST(InputImage, ReadsAPipeThatCannotBeMapped) {
   testing::TempDir dir;
   const std::string path = dir.File("input.fifo");

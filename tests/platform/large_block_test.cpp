@@ -1,4 +1,4 @@
-// The input mapping and the large-block memory of the big tables.
+// The large-block memory of the input image and the growing line tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,42 +6,11 @@
 #include <vector>
 
 #include "platform/large_block.h"
-#include "platform/mapped_file.h"
-#include "support/temp_dir.h"
 
 namespace quenmar {
 namespace {
 
 using platform::LargeBlockAllocator;
-using platform::MappedFile;
-
-std::string AsText(std::span<const std::uint8_t> bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-TEST(MappedFile, MapsTheWholeFileAndReleasesIt) {
-  testing::TempDir dir;
-  std::string bytes(3 * 4096 + 17, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  dir.Write("input.elf", bytes);
-  MappedFile file;
-  ASSERT_TRUE(file.Map(dir.File("input.elf")));
-  EXPECT_EQ(AsText(file.bytes()), bytes);
-  ASSERT_TRUE(file.Map(dir.File("input.elf")));  // a second map replaces the first
-  EXPECT_EQ(file.bytes().size(), bytes.size());
-  file.Release();
-  EXPECT_TRUE(file.bytes().empty());
-}
-
-TEST(MappedFile, RefusesWhatCannotBeMapped) {
-  testing::TempDir dir;
-  dir.Write("empty.abs", "");
-  for (const std::string& path : {dir.File("missing.abs"), dir.File("empty.abs"), dir.path()}) {
-    MappedFile file;
-    EXPECT_FALSE(file.Map(path)) << path;
-    EXPECT_TRUE(file.bytes().empty()) << path;
-  }
-}
 
 TEST(LargeBlockAllocator, GrowsPastTheLargeSizeKeepingItsContents) {
   std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> values;

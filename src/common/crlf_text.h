@@ -1,0 +1,74 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "common/text_append.h"
+
+namespace quenmar {
+
+/// A block of lines built in place with their CR LF line ends, as the output
+/// files store them, and handed over in one piece: the record writers make
+/// millions of short lines, and one hand-over per record costs less than one
+/// per line. A block holds kCapacity bytes; what goes past that is dropped
+/// (the longest record, with all 48 location rows, needs about 5 KB).
+class CrLfText {
+ public:
+  static constexpr std::size_t kCapacity = 16384;
+
+  CrLfText() = default;
+  CrLfText(const CrLfText&) = delete;
+  CrLfText& operator=(const CrLfText&) = delete;
+
+  /// Text of any bytes: each "\n" in it is stored as CR LF.
+  CrLfText& Text(std::string_view text) {
+    if (text.size() > Room() / 2) text = text.substr(0, Room() / 2);
+    for (const char c : text) {
+      if (c == '\n') chars_[size_++] = '\r';
+      chars_[size_++] = c;
+    }
+    return *this;
+  }
+  /// "%s": C text, up to its first zero byte.
+  CrLfText& CText(const char* text) { return Text(std::string_view(text, std::strlen(text))); }
+  /// A fixed part of a format, known to hold no line feed.
+  CrLfText& Plain(std::string_view text) {
+    const std::size_t taken = text.size() < Room() ? text.size() : Room();
+    std::memcpy(chars_ + size_, text.data(), taken);
+    size_ += taken;
+    return *this;
+  }
+  CrLfText& Char(char c) {
+    if (Room() != 0) chars_[size_++] = c;
+    return *this;
+  }
+  /// "%X".
+  CrLfText& Hex(std::uint32_t value) {
+    if (Room() >= 8) size_ = static_cast<std::size_t>(PutHex(chars_ + size_, value, 1) - chars_);
+    return *this;
+  }
+  /// "%d".
+  CrLfText& Signed(std::int32_t value) {
+    if (Room() < 11) return *this;
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+      chars_[size_++] = '-';
+      magnitude = 0u - magnitude;  // INT32_MIN too, in unsigned arithmetic
+    }
+    size_ = static_cast<std::size_t>(PutDecimal(chars_ + size_, magnitude) - chars_);
+    return *this;
+  }
+  /// The line end, CR LF.
+  CrLfText& EndLine() { return Plain("\r\n"); }
+
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  std::size_t Room() const { return kCapacity - size_; }
+
+  char chars_[kCapacity];  // only the first size_ are set
+  std::size_t size_ = 0;
+};
+
+}  // namespace quenmar
