@@ -81,8 +81,7 @@ void OutputFile::WriteAny(std::string_view text) {
   }
 }
 
-void OutputFile::Write(const CrLfText& block) {
-  std::string_view bytes = block.view();
+void OutputFile::WriteCrLfAny(std::string_view bytes) {
   if ((!file_ && !in_memory_) || failed_) return;
   if (!file_) {
     memory_.append(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,16 @@ class OutputFile {
     WriteAny(text);
   }
   /// Writes a block whose line ends are CR LF already, byte for byte.
-  void Write(const CrLfText& block);
+  void Write(const CrLfText& block) { WriteCrLfText(block.view()); }
+  /// Writes text whose line ends are CR LF already, byte for byte.
+  void WriteCrLfText(std::string_view bytes) {
+    if (bytes.size() <= buffer_.size() - used_ && file_ && !failed_) {
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    WriteCrLfAny(bytes);
+  }
   void Close();
   /// A write, flush or close of the disk file failed: the file is cut short.
   bool failed() const { return failed_; }
@@ -58,6 +68,7 @@ class OutputFile {
   static constexpr std::size_t kShortText = 128;
 
   void WriteAny(std::string_view text);
+  void WriteCrLfAny(std::string_view bytes);
   void Flush();
 
   std::FILE* file_ = nullptr;

@@ -56,6 +56,20 @@ char* PutDecimal(char* out, std::uint32_t value) {
   return end;
 }
 
+LineEntryRow::LineEntryRow(std::uint32_t address, std::uint32_t number) {
+  char* out = chars_;
+  *out++ = '+';
+  *out++ = '0';
+  *out++ = 'x';
+  out = PutHex(out, address, 8);
+  *out++ = ' ';
+  for (int i = DecimalDigitCount(number); i < 5; ++i) *out++ = ' ';
+  out = PutDecimal(out, number);
+  *out++ = '\r';
+  *out++ = '\n';
+  size_ = static_cast<std::size_t>(out - chars_);
+}
+
 // The digits go straight into the line while it has room for all of them;
 // near the limit they are made apart and cut with the rest of the line.
 TextLine& TextLine::Hex(std::uint32_t value, int min_digits) {

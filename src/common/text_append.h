@@ -49,12 +49,18 @@ class TextLine {
   std::size_t size_ = 0;
 };
 
-/// Appends one entry row of the line files, "+0x%08lX % 5lu\n" (the blank
-/// flag has no effect on an unsigned conversion, so the number is padded
-/// with blanks only).
-inline TextLine& AppendLineEntry(TextLine& line, std::uint32_t address, std::uint32_t number) {
-  return line.Text("+0x").Hex(address, 8).Char(' ').Unsigned(number, 5).Char('\n');
-}
+/// One entry row of the line files, "+0x%08lX % 5lu\n", built with its
+/// CR LF line end for OutputFile::WriteCrLfText: the line passes write
+/// millions of them.
+class LineEntryRow {
+ public:
+  LineEntryRow(std::uint32_t address, std::uint32_t number);
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[32];  // "+0x" 8 digits, a blank, at least 5 more, CR LF
+  std::size_t size_ = 0;
+};
 
 /// Writes the hexadecimal digits of `value` (upper case, at least
 /// `min_digits` of them, zeros before) at `out`; returns the end. `out`

@@ -7,8 +7,7 @@
 namespace quenmar::dwarf {
 
 void WriteLineRow(RunContext& run, OutputFile& file, std::uint32_t address, std::uint32_t line) {
-  TextLine row;
-  file.Write(AppendLineEntry(row, address, line).view());
+  file.WriteCrLfText(LineEntryRow(address, line).view());
   run.CountLine();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "common/fixed_text.h"
@@ -36,8 +37,11 @@ class StructVariableList {
     std::uint32_t regcode = 0;
   };
   static bool SameValues(const Entry& entry, const SymbolRecord& record);
+  static std::uint64_t ValuesKey(const SymbolRecord& record);
 
   std::vector<Entry> entries_;
+  // The entries by the hash of their values: only those can match a record.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> entries_by_values_;
 };
 
 }  // namespace quenmar::dwarf

@@ -23,8 +23,7 @@ void IeeeLineTable::WriteOut(RunContext& run, OutputFile& file, std::string_view
   for (const std::uint32_t line : used_) {
     const Slot& slot = slots_[line];
     run.CountLine();
-    TextLine row;
-    file.Write(AppendLineEntry(row, slot.address, slot.line).view());
+    file.WriteCrLfText(LineEntryRow(slot.address, slot.line).view());
   }
   Clear();
 }

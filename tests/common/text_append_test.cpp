@@ -118,6 +118,16 @@ TEST(TextLine, LinesAreCutAt1023CharactersAsPrintfCutsThem) {
   EXPECT_EQ(full.view(), std::string(TextLine::kMaxChars, 'n'));
 }
 
+// "+0x%08lX % 5lu\n" with its line end stored as CR LF.
+TEST(LineEntryRow, AsPrintfWritesItWithCrLf) {
+  for (const std::uint32_t address : kUnsignedValues) {
+    for (const std::uint32_t number : kUnsignedValues) {
+      std::string expected = Printf("+0x%08X %5u", address, number) + "\r\n";
+      EXPECT_EQ(LineEntryRow(address, number).view(), expected) << address << " " << number;
+    }
+  }
+}
+
 TEST(TextLine, RawDigitWriters) {
   char out[16];
   EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(PutHex(out, 0x2A, 8) - out)),
