@@ -23,9 +23,16 @@ class FixedText {
     return *this;
   }
   void assign(std::string_view text) {
+    const std::size_t old_length = length_;
     length_ = static_cast<std::uint16_t>(std::min(text.size(), kMaxChars));
     if (length_ != 0) std::memcpy(chars_, text.data(), length_);  // an empty view may be null
-    chars_[length_] = '\0';
+    // Every byte past the text stays zero, so a text is emptied or copied by
+    // touching its characters only.
+    if (old_length > length_) {
+      std::memset(chars_ + length_, 0, old_length - length_);
+    } else {
+      chars_[length_] = '\0';
+    }
   }
   void clear() { assign({}); }
 

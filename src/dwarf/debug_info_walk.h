@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "common/output_file.h"
@@ -37,6 +39,16 @@ struct UnitContext {
 
 /// Everything the walk over .debug_info keeps for one run. Allocated once
 /// per run (the symbol table is large); per-unit parts are refilled.
+/// One attribute as the rules see it: its attribute/form pair, the value read, and
+/// for block forms the decoded first operation.
+struct AttributeRead {
+  AttributeSpec attribute_spec;
+  AttributeValue value;
+  LocationOp op;
+  std::string op_text;  // decoded operation or encoding name, for the trace
+  bool last = false;    // the last attribute/form pair of the declaration
+};
+
 struct DebugInfoWalk {
   DebugInfoWalk(DwarfRun& dwarf_run, OutputFile& symbol_file);
 
@@ -69,6 +81,12 @@ struct DebugInfoWalk {
   ExpansionMemo expansions;
   bool reuse_expansions = true;
   bool keeping_expansion = false;  // an expansion being scanned to be kept
+  /// The attribute being read at each conversion depth, and the one of
+  /// SkipEntry: kept for the walk, as every entry would otherwise start its
+  /// 256-byte value afresh.
+  std::vector<AttributeRead> attribute_reads =
+      std::vector<AttributeRead>(kMaxConversionDepth + 1);
+  AttributeRead skip_read;
 
   RunContext& run() { return dwarf.run; }
   const ByteReader& reader() const { return dwarf.reader; }

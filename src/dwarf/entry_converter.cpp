@@ -93,7 +93,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
                     nest, walk.state.table[saved].name.c_str());
   }
   EntryPlace place{decl, nest, index, saved, owner, pos};
-  AttributeRead read;
+  AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
     read.attribute_spec = decl.attribute_specs[i];
     read.last = i + 1 == decl.attribute_specs.size();
@@ -103,8 +103,10 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     ApplyEntryRule(walk, place, read);
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
-  run.TraceFormat(&walk.file, "/Null entry<0x%04X>[%2d] Tag[%s]\n", owner, nest,
-                  tag_name.c_str());
+  if (run.tracing()) {
+    run.TraceFormat(&walk.file, "/Null entry<0x%04X>[%2d] Tag[%s]\n", owner, nest,
+                    tag_name.c_str());
+  }
   place.pos = pos;
   if (walk.state.alive()) ApplyClosingRule(walk, place);
   return pos;

@@ -8,16 +8,6 @@
 
 namespace quenmar::dwarf {
 
-/// One attribute as the rules see it: its attribute/form pair, the value read, and
-/// for block forms the decoded first operation.
-struct AttributeRead {
-  AttributeSpec attribute_spec;
-  AttributeValue value;
-  LocationOp op;
-  std::string op_text;  // decoded operation or encoding name, for the trace
-  bool last = false;    // the last attribute/form pair of the declaration
-};
-
 /// Where the entry being converted stands.
 struct EntryPlace {
   const Declaration& decl;

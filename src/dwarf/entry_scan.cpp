@@ -65,7 +65,7 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
   RunContext& run = walk.run();
   std::string tag_name, attribute, form;
   TagName(run, tag_name, decl.tag);
-  AttributeRead read;
+  AttributeRead& read = walk.skip_read;
   for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
     read.attribute_spec = attribute_spec;
     pos = ReadRuleAttribute(walk, pos, read);

@@ -57,12 +57,51 @@ struct SymbolRecord {
 
 /// Only a symbol's own record (working record 0) and its static copies get
 /// location rows; member records never do, and their rows stay zero. Those
-/// records are emptied and copied without the rows, 70% of their bytes.
+/// records are emptied and copied without the rows, and their texts by their
+/// characters only (the bytes past a text are zero), a tenth of the bytes.
+// The two helpers below name every field before the rows: these fail to
+// compile when a field is added, so that they are brought up to date.
+static_assert(offsetof(SymbolRecord, struct_name) == 3 * sizeof(std::uint32_t));
+static_assert(offsetof(SymbolRecord, name) ==
+              offsetof(SymbolRecord, struct_name) + sizeof(SymbolRecord::struct_name));
+static_assert(offsetof(SymbolRecord, typen) ==
+              offsetof(SymbolRecord, name) + sizeof(SymbolRecord::name));
+static_assert(offsetof(SymbolRecord, ident) ==
+              offsetof(SymbolRecord, typen) + sizeof(SymbolRecord::typen));
+static_assert(offsetof(SymbolRecord, regn) ==
+              offsetof(SymbolRecord, mebend) + sizeof(SymbolRecord::mebend));
+static_assert(offsetof(SymbolRecord, regcode) - offsetof(SymbolRecord, regn) -
+                  sizeof(SymbolRecord::regn) < alignof(std::uint32_t));
+static_assert(offsetof(SymbolRecord, floc) ==
+              offsetof(SymbolRecord, regop2) + sizeof(SymbolRecord::regop2));
+
 inline void ClearRecordWithoutRows(SymbolRecord& record) {
-  std::memset(static_cast<void*>(&record), 0, offsetof(SymbolRecord, floc));
+  record.entry = 0;
+  record.entry2 = 0;
+  record.nest = 0;
+  record.struct_name.clear();
+  record.name.clear();
+  record.typen.clear();
+  std::memset(static_cast<void*>(&record.ident), 0,
+              offsetof(SymbolRecord, regn) - offsetof(SymbolRecord, ident));
+  record.regn.clear();
+  record.regcode = 0;
+  record.regop1 = 0;
+  record.regop2 = 0;
 }
 inline void CopyRecordWithoutRows(SymbolRecord& to, const SymbolRecord& from) {
-  std::memcpy(static_cast<void*>(&to), &from, offsetof(SymbolRecord, floc));
+  to.entry = from.entry;
+  to.entry2 = from.entry2;
+  to.nest = from.nest;
+  to.struct_name.assign(from.struct_name.view());
+  to.name.assign(from.name.view());
+  to.typen.assign(from.typen.view());
+  std::memcpy(static_cast<void*>(&to.ident), &from.ident,
+              offsetof(SymbolRecord, regn) - offsetof(SymbolRecord, ident));
+  to.regn.assign(from.regn.view());
+  to.regcode = from.regcode;
+  to.regop1 = from.regop1;
+  to.regop2 = from.regop2;
 }
 
 }  // namespace quenmar::dwarf

@@ -18,5 +18,16 @@ TEST(FixedText, CutsToItsWidthAndClears) {
   EXPECT_EQ(text.size(), 0u);
 }
 
+// Emptying and copying records touch a text's characters only: that needs
+// every byte past the text to be zero, whatever was stored before.
+TEST(FixedText, BytesPastTheTextStayZero) {
+  FixedText<16> text;
+  for (const std::string_view value : {"a long text here", "short", "", "mid length", "x"}) {
+    text = value;
+    const char* bytes = text.c_str();
+    for (std::size_t i = text.size(); i < 16; ++i) EXPECT_EQ(bytes[i], '\0') << value << " " << i;
+  }
+}
+
 }  // namespace
 }  // namespace quenmar

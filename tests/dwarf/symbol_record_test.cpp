@@ -26,6 +26,55 @@ std::string Written(WriterRun& w, SymbolRecord& r, const SymbolRecord* next = nu
   return w.symbol_file.contents();
 }
 
+SymbolRecord FullMember() {
+  SymbolRecord r = Variable(std::string(256, 'n'), 0x1234, std::string(32, 't'), 4);
+  r.entry = 1;
+  r.entry2 = 2;
+  r.nest = 3;
+  r.struct_name = std::string(33, 's');
+  r.ident = kIdentMember;
+  r.kind = kKindArray | kKindStruct;
+  r.ele = {2, 3, 4, 5, 6, 7, 8};
+  r.total_byte = 9;
+  r.struct_len = 10;
+  r.bit_off = 11;
+  r.bit_size = 12;
+  r.external = 13;
+  r.located = 14;
+  r.fstart = 15;
+  r.fend = 16;
+  r.mebtop = 17;
+  r.mebend = 18;
+  r.regn = std::string(31, 'r');
+  r.regcode = 19;
+  r.regop1 = 20;
+  r.regop2 = 21;
+  return r;
+}
+
+// Member records are emptied and copied field by field: they must write what
+// an emptied record and the copied record write, with every text cut short.
+TEST(MemberRecordHelpers, EmptyAndCopyKeepEveryField) {
+  WriterRun w;
+  SymbolRecord filled = FullMember();
+  SymbolRecord emptied = FullMember();
+  ClearRecordWithoutRows(emptied);
+  EXPECT_TRUE(emptied.name.empty());
+  emptied.name = "e";  // a record without a name is passed over
+  SymbolRecord empty{};
+  empty.name = "e";
+  EXPECT_EQ(Written(w, emptied), Written(w, empty));
+  SymbolRecord copy{};
+  copy.name = "an earlier and longer name than the copied one";
+  CopyRecordWithoutRows(copy, filled);
+  SymbolRecord expected = FullMember();
+  EXPECT_EQ(Written(w, copy), Written(w, expected));
+  SymbolRecord shorter = Variable("m", 4, "char", 1);
+  CopyRecordWithoutRows(copy, shorter);
+  SymbolRecord expected_shorter = Variable("m", 4, "char", 1);
+  EXPECT_EQ(Written(w, copy), Written(w, expected_shorter));
+}
+
 TEST(WriteSymbolRecord, GlobalIntegerVariable) {
   WriterRun w;
   SymbolRecord r = Variable("counter", 0x1000, "int", 4);
