@@ -114,8 +114,10 @@ void LineGroupCollector::Take(std::string_view line) {
 
 void LineGroupCollector::AddGroup(std::string_view file_line) {
   LineGroup group;
-  group.directory_line = groups_.Keep(pending_directory_);
-  group.file_line = groups_.Keep(file_line);
+  group.directory_line = groups_.KeepUnlessRepeated(pending_directory_, last_directory_);
+  group.file_line = groups_.KeepUnlessRepeated(file_line, last_file_);
+  if (!group.directory_line.empty()) last_directory_ = group.directory_line;
+  last_file_ = group.file_line;
   group.first_slot = pools_.used;
   if (pending_start_) {
     group.mark = GroupMark::kStart;

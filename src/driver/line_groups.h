@@ -50,6 +50,11 @@ struct LineGroups {
     texts.append(line);
     return where;
   }
+  /// Keeps `line` unless it repeats the text at `last`, which it then shares:
+  /// the groups of a unit mostly repeat one directory and one file line.
+  LineText KeepUnlessRepeated(std::string_view line, LineText last) {
+    return !last.empty() && Text(last) == line ? last : Keep(line);
+  }
 };
 
 /// The address and line-number pools shared by all groups: 200,000 slots
@@ -82,6 +87,8 @@ class LineGroupCollector {
 
   LineEntryPools& pools_;
   LineGroups groups_;
+  LineText last_directory_;  // the last directory and file lines kept
+  LineText last_file_;
   std::string pending_directory_;
   bool pending_start_ = false;
 };
