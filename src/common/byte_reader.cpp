@@ -39,14 +39,14 @@ std::size_t ByteReader::ReadField(std::uint64_t& dest, std::size_t pos, unsigned
   return next;
 }
 
-std::size_t ByteReader::ReadU16(std::uint32_t& dest, std::size_t pos) const {
+std::size_t ByteReader::ReadU16Near(std::uint32_t& dest, std::size_t pos) const {
   const std::uint32_t b0 = U8(pos), b1 = U8(pos + 1);
   const std::uint32_t value = big_endian() ? (b0 << 8) | b1 : (b1 << 8) | b0;
   dest = (dest & 0xFFFF0000u) | value;
   return pos + 2;
 }
 
-std::size_t ByteReader::ReadU32(std::uint32_t& dest, std::size_t pos) const {
+std::size_t ByteReader::ReadU32Near(std::uint32_t& dest, std::size_t pos) const {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
     const std::uint32_t b = U8(pos + i);
@@ -66,7 +66,7 @@ std::size_t ByteReader::ReadU64(std::uint64_t& dest, std::size_t pos) const {
   return pos + 8;
 }
 
-std::size_t ByteReader::ReadULEB128(std::uint32_t& dest, std::size_t pos) const {
+std::size_t ByteReader::ReadULEB128Long(std::uint32_t& dest, std::size_t pos) const {
   std::uint32_t result = 0;
   unsigned shift = 0;
   std::uint8_t byte = 0;

@@ -55,12 +55,33 @@ class ByteReader {
   std::size_t ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const;
   std::size_t ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const;
   /// Writes only the low 16 bits of `dest`.
-  std::size_t ReadU16(std::uint32_t& dest, std::size_t pos) const;
-  std::size_t ReadU32(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadU16(std::uint32_t& dest, std::size_t pos) const {
+    if (!Contains(pos, 2)) return ReadU16Near(dest, pos);
+    const std::uint8_t* p = image_.data() + pos;
+    const std::uint32_t value = big_endian() ? std::uint32_t{p[0]} << 8 | p[1]
+                                             : std::uint32_t{p[1]} << 8 | p[0];
+    dest = (dest & 0xFFFF0000u) | value;
+    return pos + 2;
+  }
+  std::size_t ReadU32(std::uint32_t& dest, std::size_t pos) const {
+    if (!Contains(pos, 4)) return ReadU32Near(dest, pos);
+    const std::uint8_t* p = image_.data() + pos;
+    dest = big_endian() ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                              std::uint32_t{p[2]} << 8 | p[3]
+                        : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
+                              std::uint32_t{p[1]} << 8 | p[0];
+    return pos + 4;
+  }
   /// Big-endian files store the eight bytes reversed, little-endian as they lie.
   std::size_t ReadU64(std::uint64_t& dest, std::size_t pos) const;
   /// LEB128 into 32 bits; the shift count runs modulo 32.
-  std::size_t ReadULEB128(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadULEB128(std::uint32_t& dest, std::size_t pos) const {
+    if (pos < image_.size() && image_[pos] < 0x80) {  // most numbers take one byte
+      dest = image_[pos];
+      return pos + 1;
+    }
+    return ReadULEB128Long(dest, pos);
+  }
   std::size_t ReadSLEB128(std::int32_t& dest, std::size_t pos) const;
 
   /// Convenience forms that return the value.
@@ -74,6 +95,12 @@ class ByteReader {
   std::span<const std::uint8_t> Bytes(std::size_t pos, std::size_t length) const;
 
  private:
+  // The byte-at-a-time forms: a field that reaches past the end of the image,
+  // a number of more than one byte.
+  std::size_t ReadU16Near(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadU32Near(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadULEB128Long(std::uint32_t& dest, std::size_t pos) const;
+
   std::span<const std::uint8_t> image_;
   std::uint32_t order_ = kBigEndianFlag;
   mutable bool overrun_ = false;
