@@ -35,7 +35,7 @@ class CrLfText {
   /// A fixed part of a format, known to hold no line feed.
   CrLfText& Plain(std::string_view text) {
     const std::size_t taken = text.size() < Room() ? text.size() : Room();
-    std::memcpy(chars_ + size_, text.data(), taken);
+    if (taken != 0) std::memcpy(chars_ + size_, text.data(), taken);  // an empty view may be null
     size_ += taken;
     return *this;
   }

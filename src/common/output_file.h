@@ -49,6 +49,7 @@ class OutputFile {
   void Write(const CrLfText& block) { WriteCrLfText(block.view()); }
   /// Writes text whose line ends are CR LF already, byte for byte.
   void WriteCrLfText(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may be null
     if (bytes.size() <= buffer_.size() - used_ && file_ && !failed_) {
       std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
