@@ -40,7 +40,7 @@ class CrLfText {
     return *this;
   }
   CrLfText& Char(char c) {
-    if (Room() != 0) chars_[size_++] = c;
+    if (size_ < kCapacity) chars_[size_++] = c;
     return *this;
   }
   /// "%X".
