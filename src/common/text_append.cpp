@@ -56,9 +56,9 @@ char* PutDecimal(char* out, std::uint32_t value) {
   return end;
 }
 
-LineEntryRow::LineEntryRow(std::uint32_t address, std::uint32_t number) {
+LineEntryRow::LineEntryRow(std::string_view mark, std::uint32_t address, std::uint32_t number) {
   char* out = chars_;
-  *out++ = '+';
+  if (!mark.empty()) *out++ = mark.front();
   *out++ = '0';
   *out++ = 'x';
   out = PutHex(out, address, 8);

@@ -49,12 +49,14 @@ class TextLine {
   std::size_t size_ = 0;
 };
 
-/// One entry row of the line files, "+0x%08lX % 5lu\n", built with its
-/// CR LF line end for OutputFile::WriteCrLfText: the line passes write
-/// millions of them.
+/// One entry row of the line files, "%s0x%08lX % 5lu\n" after a mark of at
+/// most one character ("+" in the work files; "+", ">" or none in the line
+/// file), built with its CR LF line end for OutputFile::WriteCrLfText: the
+/// line passes write millions of them.
 class LineEntryRow {
  public:
-  LineEntryRow(std::uint32_t address, std::uint32_t number);
+  LineEntryRow(std::string_view mark, std::uint32_t address, std::uint32_t number);
+  LineEntryRow(std::uint32_t address, std::uint32_t number) : LineEntryRow("+", address, number) {}
   std::string_view view() const { return {chars_, size_}; }
 
  private:

@@ -70,13 +70,10 @@ void WriteGroup(OutputFile& file, const LineGroups& groups, const LineGroup& gro
   WriteMarkedLine(file, groups.Text(group.directory_line), group.mark);
   WriteMarkedLine(file, file_line, group.mark);
   const std::string_view prefix = EntryPrefix(MarkedFirst(file_line, group.mark));
-  TextLine entry;
   for (std::uint32_t i = 0; i < group.entry_count; ++i) {
     const std::uint32_t slot = group.first_slot + i;
-    // "%s0x%08X % 5lu": the blank flag has no effect on an unsigned conversion.
-    entry.clear();
-    entry.Text(prefix).Text("0x").Hex(pools.addresses[slot], 8).Char(' ');
-    file.Write(entry.Unsigned(pools.line_numbers[slot], 5).Char('\n').view());
+    const LineEntryRow row(prefix, pools.addresses[slot], pools.line_numbers[slot]);
+    file.WriteCrLfText(row.view());
   }
   if (group.mark == GroupMark::kEnd || group.mark == GroupMark::kSingle || last) {
     file.Write("$LNE_end_sequence=\n");

@@ -128,6 +128,17 @@ TEST(LineEntryRow, AsPrintfWritesItWithCrLf) {
   }
 }
 
+// The line file's form: "%s0x%08X % 5lu\n" after its "+", ">" or no mark.
+TEST(LineEntryRow, MarkedAsPrintfWritesItWithCrLf) {
+  for (const char* mark : {"+", ">", ""}) {
+    for (const std::uint32_t number : kUnsignedValues) {
+      EXPECT_EQ(LineEntryRow(mark, 0x1234ABCD, number).view(),
+                Printf("%s0x%08X %5u", mark, 0x1234ABCDu, number) + "\r\n")
+          << mark << " " << number;
+    }
+  }
+}
+
 TEST(TextLine, RawDigitWriters) {
   char out[16];
   EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(PutHex(out, 0x2A, 8) - out)),
