@@ -51,7 +51,21 @@ void OutputFile::CreateInMemory() {
   memory_.clear();
 }
 
+void OutputFile::CreateReadBack(ReadBackSink& sink) {
+  Close();
+  failed_ = false;
+  path_.clear();
+  sink_ = &sink;
+  drops_entry_rows_ = sink.DropsEntryRows();
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+}
+
 void OutputFile::Flush() {
+  if (sink_ && used_ != 0) {
+    sink_->Take(std::string_view(buffer_.data(), used_));
+    drops_entry_rows_ = sink_->DropsEntryRows();
+  }
   if (file_ && !failed_ && used_ != 0 &&
       std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
     failed_ = true;
@@ -63,8 +77,8 @@ void OutputFile::Flush() {
 // line ends turned into CR LF, and reach the C library in large blocks. A
 // text longer than half the buffer goes in pieces that fit after a flush.
 void OutputFile::WriteAny(std::string_view text) {
-  if ((!file_ && !in_memory_) || failed_) return;
-  if (!file_) {
+  if ((!buffered() && !in_memory_) || failed_) return;
+  if (!buffered()) {
     const std::size_t old_size = memory_.size();
     memory_.resize(old_size + 2 * text.size());
     memory_.resize(static_cast<std::size_t>(CopyWithCrLf(text, memory_.data() + old_size) -
@@ -82,8 +96,8 @@ void OutputFile::WriteAny(std::string_view text) {
 }
 
 void OutputFile::WriteCrLfAny(std::string_view bytes) {
-  if ((!file_ && !in_memory_) || failed_) return;
-  if (!file_) {
+  if ((!buffered() && !in_memory_) || failed_) return;
+  if (!buffered()) {
     memory_.append(bytes);
     return;
   }
@@ -98,11 +112,11 @@ void OutputFile::WriteCrLfAny(std::string_view bytes) {
 }
 
 void OutputFile::Close() {
-  if (file_) {
-    Flush();
-    if (std::fclose(file_) != 0) failed_ = true;
-  }
+  if (buffered()) Flush();
+  if (file_ && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  sink_ = nullptr;
+  drops_entry_rows_ = false;
   in_memory_ = false;
 }
 

@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "common/crlf_text.h"
+#include "common/read_back_sink.h"
 
 namespace quenmar {
 
 /// One output file of the viewer (.SYM, .LIN, .LXX, .MEB, .mot). Every "\n"
 /// written is stored as CR LF, on every platform, so the bytes of a file do
 /// not depend on where the converter ran. A file may also be kept in memory
-/// (tests, fuzzing), where it holds exactly the bytes a disk file would.
+/// (tests, fuzzing), where it holds exactly the bytes a disk file would, or
+/// handed block by block to a reader of the same run (a read-back sink).
 ///
 /// A disk file remembers the first write, flush or close that failed (disk
 /// full, a file-size limit); from then on nothing more is written, so the
@@ -28,12 +30,17 @@ class OutputFile {
   bool Create(const std::string& path);
   /// Starts an in-memory file.
   void CreateInMemory();
-  bool is_open() const { return file_ != nullptr || in_memory_; }
+  /// Starts a file whose blocks go to `sink` instead of a disk file.
+  void CreateReadBack(ReadBackSink& sink);
+  bool is_open() const { return buffered() || in_memory_; }
+  /// True when the file is read back and further entry rows change nothing
+  /// of what is read; as of the last block handed over.
+  bool drops_entry_rows() const { return drops_entry_rows_; }
   /// Writes the text as it stands, "\n" stored as CR LF.
   void Write(std::string_view text) {
     // The record and row writers hand over millions of short lines: those
     // are copied byte by byte while the buffer has room, without a call.
-    if (text.size() <= kShortText && buffer_.size() - used_ >= 2 * kShortText && file_ &&
+    if (text.size() <= kShortText && buffer_.size() - used_ >= 2 * kShortText && buffered() &&
         !failed_) {
       char* out = buffer_.data() + used_;
       for (const char c : text) {
@@ -50,7 +57,7 @@ class OutputFile {
   /// Writes text whose line ends are CR LF already, byte for byte.
   void WriteCrLfText(std::string_view bytes) {
     if (bytes.empty()) return;  // an empty view may be null
-    if (bytes.size() <= buffer_.size() - used_ && file_ && !failed_) {
+    if (bytes.size() <= buffer_.size() - used_ && buffered() && !failed_) {
       std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return;
@@ -71,8 +78,12 @@ class OutputFile {
   void WriteAny(std::string_view text);
   void WriteCrLfAny(std::string_view bytes);
   void Flush();
+  // Disk files and read-back files gather their bytes in the block buffer.
+  bool buffered() const { return file_ != nullptr || sink_ != nullptr; }
 
   std::FILE* file_ = nullptr;
+  ReadBackSink* sink_ = nullptr;
+  bool drops_entry_rows_ = false;
   std::string buffer_;     // a disk file's block buffer (kept at its full size)
   std::size_t used_ = 0;   // bytes of it not yet handed to the C library
   bool in_memory_ = false;

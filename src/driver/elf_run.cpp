@@ -20,14 +20,12 @@ struct ElfOutputs {
   OutputFile line_work;
   OutputFile symbol;
   OutputFile srecord;
-  /// Present when the line part ran beside the walk: it closed the line work
-  /// file and built the line file itself.
+  /// Present when the line part ran beside the walk: it built the line file
+  /// itself, and the line work file kept only its header.
   std::optional<LinePartOutcome> line_part;
 
-  // Closes every file, naming each one a failed write cut short; the line
-  // work file is named first wherever it was closed.
+  // Closes every file, naming each one a failed write cut short.
   void Close(RunContext& run) {
-    if (line_part && line_part->line_work_cut) run.NoteCutOutput(line_work.path());
     run.CloseOutput(line_work);
     run.CloseOutput(symbol);
     run.CloseOutput(srecord);
@@ -76,7 +74,7 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
   elf::GetDebugSymTabAll(run, reader, dwarf.elf, symbols, out.symbol);
   std::optional<LinePartThread> beside;
   if (LinePartMayRunBeside(run.options())) {
-    beside.emplace(run.options(), reader, dwarf.elf, symbols, out.line_work, names);
+    beside.emplace(run.options(), reader, dwarf.elf, symbols, names);
   }
   run.PutMessage("GetDebugInfoAll()\n");
   dwarf::GetDebugInfoAll(dwarf, out.symbol);

@@ -2,13 +2,10 @@
 
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "common/output_file.h"
-#include "common/output_headers.h"
-#include "driver/line_groups.h"
-#include "driver/text_mode_lines.h"
+#include "driver/line_file_builder.h"
 
 namespace quenmar {
 namespace {
@@ -17,13 +14,12 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads the work file into groups; false when it is not a line work file of
-// this converter (its first line is not the first header line).
-bool CollectGroups(TextModeLineReader& reader, LineGroupCollector& collector) {
-  std::string_view line;
-  if (!reader.Next(line) || !line.starts_with(kHeaderTitleLine)) return false;
-  while (reader.Next(line)) collector.Take(line);
-  return true;
+void ReadInto(std::FILE* file, LineFileBuilder& builder) {
+  std::vector<char> block(1 << 16);
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) != 0;) {
+    builder.Take(std::string_view(block.data(), got));
+  }
+  builder.Finish();
 }
 
 }  // namespace
@@ -34,17 +30,9 @@ bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
   if (!line_file.Create(line_path)) return true;
   const std::unique_ptr<std::FILE, FileCloser> work(std::fopen(line_work_path.c_str(), "rb"));
   if (!work) return true;
-
-  TextModeLineReader reader(work.get());
-  LineEntryPools pools;
-  LineGroupCollector collector(pools);
-  if (!CollectGroups(reader, collector)) return true;
-  WriteLineFileHeader(line_file, options);
-  WriteDwarfVersionLine(line_file, dwarf_version);
-  if (options.inline_delete != kOff) MarkRepeatedFiles(collector.groups());
-  WriteLineGroups(line_file, collector.groups(), pools);
-  line_file.Close();
-  return !line_file.failed();
+  auto builder = std::make_unique<LineFileBuilder>();
+  ReadInto(work.get(), *builder);
+  return builder->WriteLineFile(line_file, options, dwarf_version);
 }
 
 }  // namespace quenmar

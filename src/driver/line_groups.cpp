@@ -138,6 +138,13 @@ void LineGroupCollector::AddEntry(std::string_view text) {
   pools_.CountSlot();
 }
 
+bool LineGroupCollector::EntriesNoLongerKept() const {
+  if (pools_.used < LineEntryPools::kSlots) return false;
+  if (groups_.list.empty()) return false;  // entries before any file line are dropped anyway
+  const LineGroup& last = groups_.list.back();
+  return std::uint64_t{last.first_slot} + last.entry_count >= LineEntryPools::kSlots;
+}
+
 // An end line with no file line before it closes nothing.
 void LineGroupCollector::EndSequence() {
   if (groups_.list.empty()) return;

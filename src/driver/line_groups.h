@@ -79,6 +79,10 @@ class LineGroupCollector {
 
   void Take(std::string_view line);
   LineGroups& groups() { return groups_; }
+  /// True once every further entry line would be dropped: the pools are
+  /// full and so are the last group's slots. New groups then start at the
+  /// pools' end, and nothing makes this false again.
+  bool EntriesNoLongerKept() const;
 
  private:
   void AddGroup(std::string_view file_line);

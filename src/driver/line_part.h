@@ -5,39 +5,38 @@
 
 #include "common/byte_reader.h"
 #include "common/options.h"
-#include "common/output_file.h"
 #include "driver/output_names.h"
 #include "elf/elf_file.h"
 #include "elf/symbol_table.h"
 
 namespace quenmar {
 
-/// What the line part of an ELF run (the line programs decoded into the line
-/// work file, that file closed, the line file built from it) leaves for the
-/// run to report once the debug-information walk is done.
+/// What the line part of an ELF run (the line programs decoded, the line
+/// file built from them) leaves for the run to report once the
+/// debug-information walk is done.
 struct LinePartOutcome {
   std::uint32_t lines = 0;     // line entries written: the run's "lines="
   std::string messages;        // what the line pass posted (nothing without a trace)
-  bool line_work_cut = false;  // a write to the line work file failed
   bool line_file_cut = false;  // a write to the line file failed
 };
 
 /// True when the line part may run beside the walk: no trace is on and the
 /// -?N trigger cannot switch one on, so the line part writes its own files
-/// and posts nothing the walk's messages could interleave with.
+/// and posts nothing the walk's messages could interleave with. Without -d
+/// the run keeps no line work file either, so the line part reads its work
+/// file back as it writes it and never puts it on disk.
 bool LinePartMayRunBeside(const ConvertOptions& options);
 
 /// The line part on a second thread while the walk converts .debug_info. It
 /// works on copies of the switches, the reader and the ElfFile (the walk
 /// rewrites the DWARF version and the member switches as it goes) and a run
-/// context of its own that only records; it writes nothing the walk reads
-/// and owns `line_work` until Finish. `symbols` is only read by either side.
-/// When the system gives no second thread, Finish runs the line part.
+/// context of its own that only records; it writes nothing the walk reads.
+/// `symbols` is only read by either side. When the system gives no second
+/// thread, Finish runs the line part.
 class LinePartThread {
  public:
   LinePartThread(const ConvertOptions& options, const ByteReader& reader, const elf::ElfFile& elf,
-                 const elf::ElfSymbolTable& symbols, OutputFile& line_work,
-                 const OutputFileSet& names);
+                 const elf::ElfSymbolTable& symbols, const OutputFileSet& names);
   ~LinePartThread();
   LinePartThread(const LinePartThread&) = delete;
   LinePartThread& operator=(const LinePartThread&) = delete;
@@ -54,7 +53,6 @@ class LinePartThread {
   ByteReader reader_;
   elf::ElfFile elf_;
   const elf::ElfSymbolTable& symbols_;
-  OutputFile& line_work_;
   const OutputFileSet& names_;
   LinePartOutcome outcome_;
   std::thread thread_;

@@ -71,7 +71,8 @@ class LineRowTable {
   std::vector<FurtherAddress> further_;
 };
 
-/// Writes one row of the line work file and counts it.
+/// Writes one row of the line work file and counts it; a work file read
+/// back in the same run gets no row once it drops them.
 void WriteLineRow(RunContext& run, OutputFile& file, std::uint32_t address, std::uint32_t line);
 
 }  // namespace quenmar::dwarf

@@ -319,19 +319,21 @@ TEST(LineGroups, EntryFields) {
   }
 }
 
-// The lines a reader hands out for a file holding `bytes`.
-std::vector<std::string> ReadLines(const std::string& bytes) {
-  TempDir dir;
-  dir.Write("f", bytes);
-  std::FILE* file = std::fopen(dir.File("f").c_str(), "rb");
-  EXPECT_NE(file, nullptr);
+// The lines the splitter hands out for `bytes` fed in blocks of `block` bytes.
+std::vector<std::string> SplitLines(const std::string& bytes, std::size_t block) {
   std::vector<std::string> lines;
-  if (file == nullptr) return lines;
-  TextModeLineReader reader(file);
-  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
-  std::fclose(file);
+  const auto keep = [&lines](std::string_view line) { lines.emplace_back(line); };
+  TextModeLineSplitter splitter;
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    splitter.Feed(std::string_view(bytes).substr(at, block), keep);
+  }
+  splitter.Finish(keep);
   return lines;
 }
+
+// Block sizes that put a block's end at every position of a short text, at
+// the line buffer's end, and nowhere at all.
+constexpr std::size_t kBlockSizes[] = {1, 2, 3, 7, 255, 256, 1 << 16};
 
 TEST(TextModeLines, PiecesAsTextModeDeliversThem) {
   struct Case {
@@ -350,12 +352,16 @@ TEST(TextModeLines, PiecesAsTextModeDeliversThem) {
       {"", {}},
       {"\r", {"\r"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes), c.lines) << c.bytes;
+  for (const Case& c : cases) {
+    for (const std::size_t block : kBlockSizes) {
+      EXPECT_EQ(SplitLines(c.bytes, block), c.lines) << c.bytes << " in blocks of " << block;
+    }
+  }
 }
 
-// The reader takes the file in blocks of 64 KiB: a CR LF split between two
-// blocks is still one "\n", a lone CR at a block's end stays, and a line
-// running over the block end arrives whole.
+// A work file is read in blocks of 64 KiB: a CR LF split between two blocks
+// is still one "\n", a lone CR at a block's end stays, and a line running
+// over the block end arrives whole.
 TEST(TextModeLines, LinesAcrossTheReadBlocks) {
   struct Case {
     std::string tail;  // from offset 65520 on
@@ -375,7 +381,8 @@ TEST(TextModeLines, LinesAcrossTheReadBlocks) {
   for (const Case& c : cases) {
     std::vector<std::string> expected(65520 / head_line.size(), head_line);
     expected.insert(expected.end(), c.last_lines.begin(), c.last_lines.end());
-    EXPECT_EQ(ReadLines(head + c.tail), expected) << c.tail;
+    EXPECT_EQ(SplitLines(head + c.tail, 1 << 16), expected) << c.tail;
+    EXPECT_EQ(SplitLines(head + c.tail, 65521), expected) << c.tail;
   }
 }
 

@@ -4,6 +4,7 @@
 // messages in their order, the totals and the cut-short mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ ElfRunResult RunElf(const std::vector<std::uint8_t>& image, ConvertOptions optio
   return result;
 }
 
+// Equal texts, or where the first difference lies: a file of megabytes is
+// not handed to the test framework's line diff.
+::testing::AssertionResult SameText(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  const std::size_t at = static_cast<std::size_t>(diff.first - a.begin());
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
+                                       << ", first difference at byte " << at << ": \""
+                                       << a.substr(at, 40) << "\" vs \"" << b.substr(at, 40)
+                                       << "\"";
+}
+
 // The -?N trigger keeps the line part after the walk; at a position no entry
 // has, it never switches the trace on, so nothing else of the run changes.
 ConvertOptions AfterTheWalk(ConvertOptions options) {
@@ -66,6 +79,25 @@ std::vector<std::uint8_t> MixedVersionImage(bool with_abbrev) {
   unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x0A).AdvancePc(4).EndSequence();
   elf.AddSection(".debug_line", testing::DebugLineSection({unit}));
   return elf.Build();
+}
+
+// Three units of 70,000 rows each, so the line file's entry pools (200,000
+// slots) fill in the middle of the third; every unit also switches to an
+// include file and back, and gives one line a further address.
+std::vector<std::uint8_t> RowsBeyondTheEntryPools() {
+  std::vector<testing::LineUnitBuilder> units;
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    testing::LineUnitBuilder unit(true, 2);
+    unit.Directory("C:\\work").AddFile("unit" + std::to_string(k) + ".c", 1).AddFile("inc.h", 1);
+    unit.SetAddress(0x100000 * (k + 1));
+    for (int row = 0; row < 70000; ++row) unit.SpecialFor(1, 2);
+    unit.AdvanceLine(-5).SpecialFor(0, 2);  // a further address of line 69995
+    unit.SetFile(2);
+    for (int row = 0; row < 10; ++row) unit.SpecialFor(1, 2);
+    unit.SetFile(1).AdvancePc(8).EndSequence();
+    units.push_back(unit);
+  }
+  return testing::LineElf(true, 42, 2, testing::DebugLineSection(units));
 }
 
 ConvertOptions Switches(std::initializer_list<Flag ConvertOptions::*> on) {
@@ -104,6 +136,10 @@ std::vector<BesideCase> BesideCases() {
       // Without .debug_abbrev the walk stops at the first unit and leaves its
       // version; the line programs decoded with the last unit's are decoded again.
       {"walk stopping at the first unit", MixedVersionImage(false), Switches({}), 2},
+      // Rows past the pools' end are never read back into the line file.
+      {"rows beyond the entry pools", RowsBeyondTheEntryPools(), Switches({}), 2},
+      {"rows beyond the entry pools -i -f", RowsBeyondTheEntryPools(),
+       Switches({&O::inline_delete, &O::include_files}), 2},
   };
 }
 
@@ -115,10 +151,12 @@ TEST(LinePartBesideTheWalk, LeavesWhatTheRunInOrderLeaves) {
     const ElfRunResult beside = RunElf(c.image, c.options);
     const ElfRunResult in_order = RunElf(c.image, AfterTheWalk(c.options));
     EXPECT_EQ(beside.console, in_order.console);
-    EXPECT_EQ(beside.symbol, in_order.symbol);
-    EXPECT_EQ(beside.line, in_order.line);
-    EXPECT_EQ(beside.line_work, in_order.line_work);
-    EXPECT_EQ(beside.member, in_order.member);
+    EXPECT_TRUE(SameText(beside.symbol, in_order.symbol));
+    EXPECT_TRUE(SameText(beside.line, in_order.line));
+    // Beside the walk the work file is read back as it is written, and the
+    // run (without -d) deletes the one on disk, which holds its header only.
+    EXPECT_EQ(in_order.line_work.rfind(beside.line_work, 0), 0u);
+    EXPECT_TRUE(SameText(beside.member, in_order.member));
     EXPECT_EQ(beside.totals.symbols, in_order.totals.symbols);
     EXPECT_EQ(beside.totals.lines, in_order.totals.lines);
     EXPECT_EQ(beside.cut_short, in_order.cut_short);

@@ -81,9 +81,15 @@ void SleepMilliseconds(unsigned milliseconds) {
   }
 }
 
+// The coarse clock, like GetTickCount, ticks every few milliseconds and
+// costs no clock read; the walk asks for the time after every entry.
 std::uint32_t TickCountMilliseconds() {
   timespec now {};
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
   clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
   return static_cast<std::uint32_t>(now.tv_sec * 1000ull + now.tv_nsec / 1000000);
 }
 
