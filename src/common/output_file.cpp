@@ -8,6 +8,8 @@ namespace {
 
 // Bytes gathered before one write to the disk file.
 constexpr std::size_t kBufferSize = 1 << 16;
+// Blocks written behind are larger: each hand-over wakes the writer.
+constexpr std::size_t kWriteBehindBufferSize = 1 << 20;
 
 // Writes `text` at `out` with every "\n" turned into CR LF; returns the end.
 // `out` needs room for twice the text. The runs between line feeds are
@@ -37,7 +39,8 @@ bool OutputFile::Create(const std::string& path) {
   path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) {
-    buffer_.resize(kBufferSize);
+    StartWriter();
+    buffer_.resize(writer_ ? kWriteBehindBufferSize : kBufferSize);
     used_ = 0;
   }
   return file_ != nullptr;
@@ -61,7 +64,18 @@ void OutputFile::CreateReadBack(ReadBackSink& sink) {
   used_ = 0;
 }
 
+void OutputFile::StartWriter() {
+  writer_ = std::make_unique<BlockWriter>(file_);
+  if (!writer_->started()) writer_.reset();
+}
+
 void OutputFile::Flush() {
+  if (writer_ && used_ != 0) {
+    if (!writer_->ok()) failed_ = true;
+    if (!failed_) writer_->Hand(buffer_, used_);
+    used_ = 0;
+    return;
+  }
   if (sink_ && used_ != 0) {
     sink_->Take(std::string_view(buffer_.data(), used_));
     drops_entry_rows_ = sink_->DropsEntryRows();
@@ -86,8 +100,8 @@ void OutputFile::WriteAny(std::string_view text) {
     return;
   }
   while (!text.empty()) {
-    const std::size_t piece = std::min(text.size(), kBufferSize / 2);
-    if (kBufferSize - used_ < 2 * piece) Flush();
+    const std::size_t piece = std::min(text.size(), buffer_.size() / 2);
+    if (buffer_.size() - used_ < 2 * piece) Flush();
     if (failed_) return;  // nothing more reaches a file once a write failed
     used_ = static_cast<std::size_t>(CopyWithCrLf(text.substr(0, piece), buffer_.data() + used_) -
                                      buffer_.data());
@@ -102,9 +116,9 @@ void OutputFile::WriteCrLfAny(std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
-    if (used_ == kBufferSize) Flush();
+    if (used_ == buffer_.size()) Flush();
     if (failed_) return;
-    const std::size_t piece = std::min(bytes.size(), kBufferSize - used_);
+    const std::size_t piece = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), piece);
     used_ += piece;
     bytes.remove_prefix(piece);
@@ -113,6 +127,8 @@ void OutputFile::WriteCrLfAny(std::string_view bytes) {
 
 void OutputFile::Close() {
   if (buffered()) Flush();
+  if (writer_ && !writer_->Drain()) failed_ = true;
+  writer_.reset();
   if (file_ && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   sink_ = nullptr;

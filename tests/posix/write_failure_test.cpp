@@ -36,11 +36,15 @@ TEST(OutputFileFailure, FailedFlushAtCloseIsRemembered) {
   EXPECT_EQ(file.path(), kFullDevice);
 }
 
-TEST(OutputFileFailure, LargeWriteFailsAtOnceAndANewFileStartsClean) {
+// Blocks are written behind the writer: the failure of the first is known
+// by the time the file is closed, and the blocks after it are not written.
+TEST(OutputFileFailure, LargeWriteFailsAndANewFileStartsClean) {
   if (!FullDeviceUsable()) GTEST_SKIP() << "no " << kFullDevice;
   OutputFile file;
   ASSERT_TRUE(file.Create(kFullDevice));
-  file.Write(std::string(1 << 17, 'x'));  // more than one buffer: handed over now
+  file.Write(std::string(3 << 20, 'x'));  // several blocks handed over
+  file.Write("end\n");
+  file.Close();
   EXPECT_TRUE(file.failed());
   TempDir dir;
   ASSERT_TRUE(file.Create(dir.File("whole.SYM")));
