@@ -30,7 +30,9 @@ void ReadAll(std::FILE* file, std::size_t expected_size, Bytes& image) {
 
 }  // namespace
 
-bool InputImage::Load(const std::string& path) {
+bool InputImage::Load(const std::string& path, const std::vector<std::string>& written_paths) {
+  mapped_ = mapping_.Map(path, written_paths);
+  if (mapped_) return true;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) file = std::fopen(path.c_str(), "rb");
   if (!file) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/large_block.h"
+#include "platform/mapped_file.h"
 
 namespace quenmar {
 
@@ -33,19 +34,27 @@ class ReadTargetAllocator : public platform::LargeBlockAllocator<T> {
   }
 };
 
-/// The whole input file, read into memory at the start of a run: the run may
-/// write over the file (an output named like the input), and what it reads
-/// stays the bytes the file held. The bytes live in large blocks, as the
-/// first touch of fresh memory in small pages costs more than the reading.
+/// The whole input file in memory for the run: the file mapped where the
+/// system allows it, else read. A run may write over its input (an output
+/// named like the input); such an input is always read, so what the run
+/// reads stays the bytes the file held. Read bytes live in large blocks, as
+/// the first touch of fresh memory in small pages costs more than the
+/// reading.
 class InputImage {
  public:
-  /// Reads the file at `path`, trying the open once more when the first
-  /// fails. False when both opens fail, the file cannot be read, or it is
-  /// empty.
-  bool Load(const std::string& path);
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  /// Maps or reads the file at `path`; `written_paths` are the files the run
+  /// will write. A read tries the open once more when the first fails.
+  /// False when both opens fail, the file cannot be read, or it is empty.
+  bool Load(const std::string& path, const std::vector<std::string>& written_paths = {});
+  std::span<const std::uint8_t> bytes() const {
+    return mapped_ ? mapping_.bytes() : std::span<const std::uint8_t>(bytes_);
+  }
+  /// True when the bytes are the mapped file.
+  bool mapped() const { return mapped_; }
 
  private:
+  platform::MappedFile mapping_;
+  bool mapped_ = false;
   std::vector<std::uint8_t, ReadTargetAllocator<std::uint8_t>> bytes_;
 };
 

@@ -64,7 +64,9 @@ int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
   }
   const OutputFileSet names = DeriveOutputFileSet(options);
   InputImage image;
-  if (!image.Load(options.input_path)) {
+  const std::vector<std::string> written = {names.line_work, names.line, names.symbol,
+                                            names.member, names.srecord};
+  if (!image.Load(options.input_path, written)) {
     run.PutMessage(options.input_path + text::kInputMissingSuffix);
     return kStatusNoInput;
   }

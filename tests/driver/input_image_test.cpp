@@ -6,11 +6,13 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #endif
@@ -53,6 +55,33 @@ TEST(InputImage, ReadsAPipeThatCannotBeMapped) {
   writer.join();
   ASSERT_TRUE(loaded);
   EXPECT_EQ(AsText(image.bytes()), bytes);
+}
+
+// A regular file is mapped, unless the run writes it: named as an output,
+// or reached from one through a symbolic or a hard link. Those are read.
+TEST(InputImage, MapsOnlyAFileTheRunDoesNotWrite) {
+  testing::TempDir dir;
+  const std::string bytes = std::string("\x7F" "ELF", 4) + std::string(5000, 'm');
+  dir.Write("prog.abs", bytes);
+  const std::string input = dir.File("prog.abs");
+  ASSERT_EQ(::symlink(input.c_str(), dir.File("soft.SYM").c_str()), 0);
+  ASSERT_EQ(::link(input.c_str(), dir.File("hard.LIN").c_str()), 0);
+  struct Case {
+    std::vector<std::string> written;
+    bool mapped;
+  };
+  const Case cases[] = {
+      {{dir.File("prog.LXX"), dir.File("prog.SYM"), ""}, true},
+      {{dir.File("prog.LXX"), input}, false},
+      {{dir.File("soft.SYM")}, false},
+      {{dir.File("hard.LIN")}, false},
+  };
+  for (const Case& c : cases) {
+    InputImage image;
+    ASSERT_TRUE(image.Load(input, c.written));
+    EXPECT_EQ(image.mapped(), c.mapped) << c.written.front();
+    EXPECT_EQ(AsText(image.bytes()), bytes);
+  }
 }
 #endif
 
