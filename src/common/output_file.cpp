@@ -39,8 +39,7 @@ bool OutputFile::Create(const std::string& path) {
   path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) {
-    StartWriter();
-    buffer_.resize(writer_ ? kWriteBehindBufferSize : kBufferSize);
+    buffer_.resize(kBufferSize);
     used_ = 0;
   }
   return file_ != nullptr;
@@ -64,9 +63,19 @@ void OutputFile::CreateReadBack(ReadBackSink& sink) {
   used_ = 0;
 }
 
-void OutputFile::StartWriter() {
-  writer_ = std::make_unique<BlockWriter>(file_);
-  if (!writer_->started()) writer_.reset();
+// A disk file that outgrows its first buffer gets its writer thread and a
+// larger buffer; small files never start a thread.
+void OutputFile::MakeRoom() {
+  if (file_ && !writer_ && !writer_declined_) {
+    writer_ = std::make_unique<BlockWriter>(file_);
+    if (writer_->started()) {
+      buffer_.resize(kWriteBehindBufferSize);
+      return;
+    }
+    writer_.reset();
+    writer_declined_ = true;
+  }
+  Flush();
 }
 
 void OutputFile::Flush() {
@@ -101,7 +110,7 @@ void OutputFile::WriteAny(std::string_view text) {
   }
   while (!text.empty()) {
     const std::size_t piece = std::min(text.size(), buffer_.size() / 2);
-    if (buffer_.size() - used_ < 2 * piece) Flush();
+    if (buffer_.size() - used_ < 2 * piece) MakeRoom();
     if (failed_) return;  // nothing more reaches a file once a write failed
     used_ = static_cast<std::size_t>(CopyWithCrLf(text.substr(0, piece), buffer_.data() + used_) -
                                      buffer_.data());
@@ -116,7 +125,7 @@ void OutputFile::WriteCrLfAny(std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
-    if (used_ == buffer_.size()) Flush();
+    if (used_ == buffer_.size()) MakeRoom();
     if (failed_) return;
     const std::size_t piece = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), piece);
@@ -129,6 +138,7 @@ void OutputFile::Close() {
   if (buffered()) Flush();
   if (writer_ && !writer_->Drain()) failed_ = true;
   writer_.reset();
+  writer_declined_ = false;
   if (file_ && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   sink_ = nullptr;

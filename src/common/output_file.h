@@ -17,9 +17,9 @@ namespace quenmar {
 /// (tests, fuzzing), where it holds exactly the bytes a disk file would, or
 /// handed block by block to a reader of the same run (a read-back sink).
 ///
-/// A disk file's blocks are written on a thread of their own while the next
-/// block fills (in order when the system gives no thread): the symbol file
-/// of a large run is hundreds of megabytes.
+/// Once a disk file outgrows its first buffer, its blocks are written on a
+/// thread of their own while the next block fills (in order when the system
+/// gives no thread): the symbol file of a large run is hundreds of megabytes.
 ///
 /// A disk file remembers the first write, flush or close that failed (disk
 /// full, a file-size limit); from then on nothing more is written, so the
@@ -84,12 +84,13 @@ class OutputFile {
   void WriteAny(std::string_view text);
   void WriteCrLfAny(std::string_view bytes);
   void Flush();
-  void StartWriter();
+  void MakeRoom();
   // Disk files and read-back files gather their bytes in the block buffer.
   bool buffered() const { return file_ != nullptr || sink_ != nullptr; }
 
   std::FILE* file_ = nullptr;
-  std::unique_ptr<BlockWriter> writer_;  // a disk file's, when it got a thread
+  std::unique_ptr<BlockWriter> writer_;  // a large disk file's, when it got a thread
+  bool writer_declined_ = false;         // the system gave no thread
   ReadBackSink* sink_ = nullptr;
   bool drops_entry_rows_ = false;
   std::string buffer_;     // a disk file's block buffer (kept at its full size)
