@@ -8,8 +8,10 @@ namespace {
 
 // Bytes gathered before one write to the disk file.
 constexpr std::size_t kBufferSize = 1 << 16;
-// Blocks written behind are larger: each hand-over wakes the writer.
-constexpr std::size_t kWriteBehindBufferSize = 1 << 20;
+// Blocks written behind are larger: each hand-over wakes the writer. Not
+// much larger: the two blocks are fresh memory, and on a virtual machine the
+// first touch of each page costs more than filling it.
+constexpr std::size_t kWriteBehindBufferSize = 1 << 18;
 
 // Writes `text` at `out` with every "\n" turned into CR LF; returns the end.
 // `out` needs room for twice the text. The runs between line feeds are
