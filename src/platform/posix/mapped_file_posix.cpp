@@ -29,12 +29,18 @@ MappedFile::~MappedFile() {
   if (base_) ::munmap(const_cast<std::uint8_t*>(base_), size_);
 }
 
+// Only a regular file is opened here: opening and closing a pipe would
+// take the bytes from, or end the writer of, the pipe that the caller then
+// reads.
 bool MappedFile::Map(const std::string& path, const std::vector<std::string>& written_paths) {
   if (base_) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat file {};
   const bool mappable = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0 &&
+                        file.st_ino == named.st_ino && file.st_dev == named.st_dev &&
                         !IsWritten(file, written_paths);
   void* area = MAP_FAILED;
   if (mappable) {
