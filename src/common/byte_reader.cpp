@@ -104,11 +104,11 @@ std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
 std::string_view ByteReader::CString(std::size_t pos, std::size_t limit) const {
   const std::size_t end = std::min(limit, image_.size());
   if (pos >= end) return {};
+  // A plain search, not memchr: with link-time inlining GCC 12 takes the
+  // bound for possibly negative and warns, though pos < end here.
   const auto* start = reinterpret_cast<const char*>(image_.data() + pos);
-  const void* zero = std::memchr(start, 0, end - pos);
-  const std::size_t length =
-      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : end - pos;
-  return {start, length};
+  const char* const zero = std::find(start, start + (end - pos), '\0');
+  return {start, static_cast<std::size_t>(zero - start)};
 }
 
 std::span<const std::uint8_t> ByteReader::Bytes(std::size_t pos, std::size_t length) const {
