@@ -48,6 +48,10 @@ bool MessageChannel::TryDeliver(std::string_view text) {
 }
 
 void MessageChannel::PutMessage(std::string_view text) {
+  if (held_) {
+    held_->emplace_back(text);
+    return;
+  }
   if (!front_end_) {
     WriteConsole(text);
     return;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/front_end_slot.h"
 
@@ -16,6 +17,10 @@ class MessageChannel {
   explicit MessageChannel(std::FILE* console = stdout) : console_(console) {}
   /// Console messages are collected in `capture` instead of a stream (tests).
   explicit MessageChannel(std::string* capture) : capture_(capture) {}
+  /// Messages are held, one text each, for a channel of the same run to
+  /// deliver later in their place among its own (a walk ahead of the
+  /// writer's thread).
+  explicit MessageChannel(std::vector<std::string>* held) : held_(held) {}
 
   /// Opens the front-end channel; true when it is open.
   bool Open();
@@ -36,6 +41,7 @@ class MessageChannel {
 
   std::FILE* console_ = nullptr;
   std::string* capture_ = nullptr;
+  std::vector<std::string>* held_ = nullptr;
   bool front_end_ = false;
   platform::FrontEndSlot slot_;
 };

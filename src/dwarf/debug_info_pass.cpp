@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "common/dump_format.h"
 #include "dwarf/debug_info_walk.h"
@@ -15,6 +16,12 @@ constexpr std::size_t kUnitHeaderBytes = 11;
 
 bool TimeBudgetApplies(const ConvertOptions& options) {
   return options.dump == kOff && options.trace_trigger == kOff;
+}
+
+// A trace follows the walk entry by entry, so it is never split; on one
+// processor a helper would only take turns with the walk.
+bool HelperMayWalk(const ConvertOptions& options) {
+  return TimeBudgetApplies(options) && std::thread::hardware_concurrency() >= 2;
 }
 
 bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
@@ -41,10 +48,7 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
 
   const std::uint32_t elapsed = walk.clock() - start_time;
   if (elapsed >= kUnitTimeBudgetMs && TimeBudgetApplies(options)) {
-    run.PutMessage(FormatText("unit[%s] Struct MemberSize[%d] time over[%dmsec]!!\n",
-                              walk.unit.unit_name.c_str(),
-                              static_cast<int>(walk.dwarf.members.count()),
-                              static_cast<int>(elapsed)));
+    walk.time_over(walk, elapsed);
     return false;
   }
   if (walk.state.alive()) {
@@ -52,28 +56,43 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
     if (walk.emit(walk) == 1) run.CountSymbol();
   }
   ResetSymbolState(walk);
-  // Reaching the limit ends the unit once; with -x and -z on the store no
-  // longer grows, so later units are walked whole and write their symbols
-  // without members (ending every later unit after its compile-unit entry
-  // would lose all their symbols).
-  const bool members_on = options.no_local_structs == kOff || options.no_members == kOff;
-  if (walk.dwarf.members.count() >= kMemberStoreLimit && members_on) {
-    run.PutMessage(FormatText("Struct MemberSize[%d] limit over!!\n",
-                              static_cast<int>(walk.dwarf.members.count())));
-    options.no_local_structs = kOn;
-    options.no_members = kOn;
-    return false;
-  }
-  return true;
+  return !MemberLimitReached(walk);
 }
 
 }  // namespace
+
+void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed) {
+  walk.run().PutMessage(FormatText("unit[%s] Struct MemberSize[%d] time over[%dmsec]!!\n",
+                                   walk.unit.unit_name.c_str(),
+                                   static_cast<int>(walk.dwarf.members.count()),
+                                   static_cast<int>(elapsed)));
+}
+
+bool MembersStillStored(const ConvertOptions& options) {
+  return options.no_local_structs == kOff || options.no_members == kOff;
+}
+
+// Reaching the limit ends the unit once; with -x and -z on the store no
+// longer grows, so later units are walked whole and write their symbols
+// without members (ending every later unit after its compile-unit entry
+// would lose all their symbols).
+bool MemberLimitReached(DebugInfoWalk& walk) {
+  ConvertOptions& options = walk.run().options();
+  const std::size_t count = walk.dwarf.members.count();
+  if (count < kMemberStoreLimit || !MembersStillStored(options)) return false;
+  walk.run().PutMessage(
+      FormatText("Struct MemberSize[%d] limit over!!\n", static_cast<int>(count)));
+  options.no_local_structs = kOn;
+  options.no_members = kOn;
+  return true;
+}
 
 DebugInfoWalk::DebugInfoWalk(DwarfRun& dwarf_run, OutputFile& symbol_file)
     : dwarf(dwarf_run),
       file(symbol_file),
       clock(platform::TickCountMilliseconds),
-      emit([](DebugInfoWalk& walk) { return EmitSymbol(walk.dwarf, walk.state, walk.file); }) {}
+      emit([](DebugInfoWalk& walk) { return EmitSymbol(walk.dwarf, walk.state, walk.file); }),
+      time_over(PostTimeOver) {}
 
 void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
   RunContext& run = walk.run();
@@ -120,41 +139,60 @@ std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
   return next;
 }
 
-void WalkDebugInfo(DebugInfoWalk& walk) {
+bool StartDebugInfo(DebugInfoWalk& walk) {
   const elf::ElfFile& elf = walk.dwarf.elf;
   const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_info);
-  if (section == nullptr || section->sh_offset == 0) return;
-  RunContext& run = walk.run();
+  if (section == nullptr || section->sh_offset == 0) return false;
   walk.section_start = section->sh_offset;
   walk.address_size = elf.dwarf.address_size;
   walk.target = TargetFor(elf.header.e_machine);
   walk.section_end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
-  const std::size_t end = walk.section_end;
+  return true;
+}
+
+std::string UnitProgressStart(std::size_t pos, int unit_number) {
+  return FormatText("{0x%08X}.debug_info[%4d] ", static_cast<unsigned>(pos), unit_number);
+}
+
+void PostUnitProgress(DebugInfoWalk& walk, std::string progress, std::uint32_t spent,
+                      const FixedText<257>& unit_name) {
+  progress += FormatText("time[%4dms] Member[%8d] unit[%s]\n", static_cast<int>(spent),
+                         static_cast<int>(walk.dwarf.members.count()), unit_name.c_str());
+  walk.run().PutMessage(progress);
+}
+
+std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number) {
+  RunContext& run = walk.run();
+  if (TriggerAt(run.options(), pos - walk.section_start)) run.SwitchTraceOn();
+  run.TraceFormat(&walk.file,
+                  "/[0x%04X]<<<<<<<<<<<<<<<<<<<< .debug_info Section [% 3d] "
+                  ">>>>>>>>>>>>>>>>>>>>\n",
+                  static_cast<unsigned>(pos), unit_number);
+  std::string progress = UnitProgressStart(pos, unit_number);
+  const std::uint32_t before = walk.clock();
+  const std::size_t next = ReadUnitHeader(walk, pos);
+  const std::uint32_t spent = walk.clock() - before;
+  if (next == 0) return 0;
+  PostUnitProgress(walk, std::move(progress), spent, walk.unit.unit_name);
+  return next;
+}
+
+void WalkDebugInfo(DebugInfoWalk& walk) {
+  if (!StartDebugInfo(walk)) return;
+  // A position of 0 ends the walk: the unit found no .debug_abbrev.
   std::size_t pos = walk.section_start;
-  for (int unit_number = 0; pos < end;) {
-    if (TriggerAt(run.options(), pos - walk.section_start)) run.SwitchTraceOn();
-    run.TraceFormat(&walk.file,
-                    "/[0x%04X]<<<<<<<<<<<<<<<<<<<< .debug_info Section [% 3d] "
-                    ">>>>>>>>>>>>>>>>>>>>\n",
-                    static_cast<unsigned>(pos), unit_number);
-    std::string progress =
-        FormatText("{0x%08X}.debug_info[%4d] ", static_cast<unsigned>(pos), unit_number);
-    const std::uint32_t before = walk.clock();
-    const std::size_t next = ReadUnitHeader(walk, pos);
-    const std::uint32_t spent = walk.clock() - before;
-    if (next == 0) return;
-    ++unit_number;
-    progress += FormatText("time[%4dms] Member[%8d] unit[%s]\n", static_cast<int>(spent),
-                           static_cast<int>(walk.dwarf.members.count()),
-                           walk.unit.unit_name.c_str());
-    run.PutMessage(progress);
-    pos = next;
+  for (int unit_number = 0; pos != 0 && pos < walk.section_end; ++unit_number) {
+    pos = WalkUnitAt(walk, pos, unit_number);
   }
 }
 
 void GetDebugInfoAll(DwarfRun& dwarf, OutputFile& symbol_file) {
   auto walk = std::make_unique<DebugInfoWalk>(dwarf, symbol_file);
-  WalkDebugInfo(*walk);
+  if (HelperMayWalk(dwarf.run.options())) {
+    WalkDebugInfoWithHelper(*walk);
+  } else {
+    WalkDebugInfo(*walk);
+  }
 }
 
 }  // namespace quenmar::dwarf

@@ -64,6 +64,9 @@ struct DebugInfoWalk {
   /// Writes the completed symbol of record 0; 1 when written. EmitSymbol by
   /// default; tests replace it to look at the finished records.
   std::function<int(DebugInfoWalk&)> emit;
+  /// Told, after the entry that took it there, that the unit ran over its
+  /// time budget; the unit then ends. PostTimeOver by default.
+  std::function<void(DebugInfoWalk&, std::uint32_t elapsed)> time_over;
 
   // Per-unit reading state.
   std::size_t section_start = 0;  // image position of .debug_info
@@ -94,6 +97,36 @@ struct DebugInfoWalk {
 
 /// Converts the whole .debug_info section with the given walk state.
 void WalkDebugInfo(DebugInfoWalk& walk);
+
+/// Converts the section as WalkDebugInfo does, with a second thread
+/// converting later units ahead while this one writes (units_ahead.h). The
+/// walk must write with EmitSymbol, and only without a trace. The helper's
+/// tick count is `helper_clock` (the system's by default).
+void WalkDebugInfoWithHelper(DebugInfoWalk& walk);
+void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()> helper_clock);
+
+/// Sets the walk's section fields from .debug_info; false when there is none.
+bool StartDebugInfo(DebugInfoWalk& walk);
+
+/// Walks the unit at `pos` and posts its progress line; returns the position
+/// of the next unit, or 0 when .debug_abbrev is missing.
+std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number);
+
+/// The start of a unit's progress line, "{0x%08X}.debug_info[%4d] ".
+std::string UnitProgressStart(std::size_t pos, int unit_number);
+/// Completes the progress line with the unit's time, the member store's
+/// count and the unit name, and posts it.
+void PostUnitProgress(DebugInfoWalk& walk, std::string progress, std::uint32_t spent,
+                      const FixedText<257>& unit_name);
+
+/// Posts the time-over message with the member store's count.
+void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed);
+/// -x and -z are not both on: structure members still go to the store.
+bool MembersStillStored(const ConvertOptions& options);
+/// After an entry: when the member store has reached its limit while members
+/// are still stored, posts the message, switches -x and -z on and returns
+/// true (the unit ends there).
+bool MemberLimitReached(DebugInfoWalk& walk);
 
 /// Reads one unit header at `unit_pos`, its abbreviations and converts it;
 /// returns the position of the next unit, or 0 when .debug_abbrev is missing.

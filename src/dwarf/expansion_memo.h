@@ -68,6 +68,10 @@ class ExpansionMemo {
     return store_.data() + effect.first_record;
   }
   void Clear();
+  /// Tokens from now on count up from `base`: a second walk of the same run
+  /// links its lists into the same member store, so its tokens must never
+  /// meet this walk's.
+  void CountTokensFrom(std::uint64_t base) { last_token_ = base; }
   /// Expansions replayed in this run (a count for tests and benchmarks).
   std::size_t replay_count() const { return replay_count_; }
   void CountReplay() { ++replay_count_; }

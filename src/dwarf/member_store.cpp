@@ -45,10 +45,11 @@ void MemberStore::SetRange(SymbolRecord& symbol, const MemberRun& run) {
   symbol.mebend = static_cast<std::int32_t>(run.last);
 }
 
-MemberStore::StagedList MemberStore::Stage(const SymbolState& state) {
-  StagedList staged;
+MemberStore::MemberList MemberStore::ListOf(const SymbolState& state) {
+  MemberList staged;
   staged.table = &state.table;
   staged.first_struct = state.tag_a.view();
+  staged.token = state.member_list_token;
   const std::size_t highest = std::min(state.highest_used, kWorkingRecords - 1);
   while (staged.count + 1 <= highest && staged.Member(staged.count).ident == kIdentMember) {
     ++staged.count;
@@ -56,7 +57,7 @@ MemberStore::StagedList MemberStore::Stage(const SymbolState& state) {
   return staged;
 }
 
-std::uint64_t MemberStore::RunKey(const StagedList& staged) {
+std::uint64_t MemberStore::RunKey(const MemberList& staged) {
   FieldHash hash;
   hash.Add(static_cast<std::uint64_t>(staged.count));
   for (std::size_t i = 0; i < staged.count; ++i) {
@@ -65,7 +66,7 @@ std::uint64_t MemberStore::RunKey(const StagedList& staged) {
   return hash.value();
 }
 
-bool MemberStore::RunMatches(const MemberRun& run, const StagedList& staged) const {
+bool MemberStore::RunMatches(const MemberRun& run, const MemberList& staged) const {
   if (run.last - run.first + 1 != staged.count) return false;
   for (std::size_t i = 0; i < staged.count; ++i) {
     if (!SameMember(staged.Member(i), staged.StructOf(i), records_[run.first + i])) return false;
@@ -73,7 +74,7 @@ bool MemberStore::RunMatches(const MemberRun& run, const StagedList& staged) con
   return true;
 }
 
-const MemberStore::MemberRun* MemberStore::FindRun(const StagedList& staged,
+const MemberStore::MemberRun* MemberStore::FindRun(const MemberList& staged,
                                                    std::uint64_t key) const {
   const auto found = runs_by_key_.find(key);
   if (found == runs_by_key_.end()) return nullptr;
@@ -85,7 +86,7 @@ const MemberStore::MemberRun* MemberStore::FindRun(const StagedList& staged,
 
 // Stored copies carry no range: the range belongs to the symbol, and lists
 // are shared between symbols.
-void MemberStore::Append(const StagedList& staged, std::uint64_t key, SymbolRecord& symbol) {
+void MemberStore::Append(const MemberList& staged, std::uint64_t key, SymbolRecord& symbol) {
   if (kMemberStoreRecords - count_ < staged.count) return;
   symbol.mebtop = static_cast<std::int32_t>(count_);
   for (std::size_t i = 0; i < staged.count; ++i) {
@@ -104,16 +105,18 @@ void MemberStore::Append(const StagedList& staged, std::uint64_t key, SymbolReco
 }
 
 void MemberStore::LinkMemberList(SymbolState& state) {
+  LinkMemberList(ListOf(state), state.table[0]);
+}
+
+void MemberStore::LinkMemberList(const MemberList& staged, SymbolRecord& symbol) {
   if (!exists()) return;
-  SymbolRecord& symbol = state.table[0];
-  const StagedList staged = Stage(state);
   if (staged.count == 0) {  // an empty list never matches and stores nothing
     Append(staged, 0, symbol);
     return;
   }
   // A list equal to one linked before links to the same run: runs are only
   // added, so the first equal run stays the first.
-  const std::uint64_t token = state.member_list_token;
+  const std::uint64_t token = staged.token;
   if (token != 0) {
     if (const auto linked = runs_by_token_.find(token); linked != runs_by_token_.end()) {
       SetRange(symbol, runs_[linked->second]);

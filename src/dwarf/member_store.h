@@ -21,6 +21,30 @@ inline constexpr std::size_t kMemberStoreBytes = kMemberStoreRecords * sizeof(Sy
 /// Identical lists (many variables of one structure type) are stored once.
 class MemberStore {
  public:
+  /// The member list of a symbol being linked, as it would be stored: its
+  /// working records 1..count, the first carrying struct-tag name A. It is
+  /// read in place instead of copied, since a list may hold 8191 records;
+  /// a list converted ahead of its turn is read from its own copy.
+  struct MemberList {
+    const SymbolTable* table = nullptr;      // members at (*table)[1..count], or
+    const SymbolRecord* records = nullptr;   // members at records[0..count)
+    std::size_t count = 0;
+    std::string_view first_struct;
+    /// Non-zero: the records are those one kept expansion leaves.
+    std::uint64_t token = 0;
+
+    const SymbolRecord& Member(std::size_t i) const {
+      return records != nullptr ? records[i] : (*table)[1 + i];
+    }
+    std::string_view StructOf(std::size_t i) const {
+      return i == 0 ? first_struct : Member(i).struct_name.view();
+    }
+  };
+
+  /// The member list of the symbol in `state`: working records 1 up to the
+  /// highest one used, while they are members.
+  static MemberList ListOf(const SymbolState& state);
+
   /// `area` is the scratch mapping (null when it could not be created).
   MemberStore(void* area, std::size_t bytes)
       : records_(area != nullptr && bytes >= kMemberStoreBytes ? static_cast<SymbolRecord*>(area)
@@ -39,32 +63,21 @@ class MemberStore {
   /// list already stored, and sets record 0's mebtop and mebend. A list that
   /// does not fit leaves them as they are. Only call when the store exists.
   void LinkMemberList(SymbolState& state);
+  /// The same for a symbol record and member list held apart from the
+  /// working table.
+  void LinkMemberList(const MemberList& list, SymbolRecord& symbol);
 
  private:
-  /// The member list of the symbol being linked, as it would be stored: the
-  /// working records 1..count, the first carrying struct-tag name A. It is
-  /// read in place instead of copied, since a list may hold 8191 records.
-  struct StagedList {
-    const SymbolTable* table = nullptr;
-    std::size_t count = 0;
-    std::string_view first_struct;
-    /// Member i of the list: working record 1 + i.
-    const SymbolRecord& Member(std::size_t i) const { return (*table)[1 + i]; }
-    std::string_view StructOf(std::size_t i) const {
-      return i == 0 ? first_struct : Member(i).struct_name.view();
-    }
-  };
   struct MemberRun {
     std::uint32_t first = 0;
     std::uint32_t last = 0;
   };
 
-  static StagedList Stage(const SymbolState& state);
   static void SetRange(SymbolRecord& symbol, const MemberRun& run);
-  static std::uint64_t RunKey(const StagedList& staged);
-  bool RunMatches(const MemberRun& run, const StagedList& staged) const;
-  const MemberRun* FindRun(const StagedList& staged, std::uint64_t key) const;
-  void Append(const StagedList& staged, std::uint64_t key, SymbolRecord& symbol);
+  static std::uint64_t RunKey(const MemberList& staged);
+  bool RunMatches(const MemberRun& run, const MemberList& staged) const;
+  const MemberRun* FindRun(const MemberList& staged, std::uint64_t key) const;
+  void Append(const MemberList& staged, std::uint64_t key, SymbolRecord& symbol);
 
   SymbolRecord* records_ = nullptr;
   std::size_t count_ = 0;

@@ -131,10 +131,23 @@ void WriteHeadLines(RunContext& run, CrLfText& file, const SymbolRecord& r, int 
   WriteWordField(file, "kind", KindWords(r.kind));
 }
 
-void WriteShapeLines(CrLfText& file, const SymbolRecord& r) {
+// "+ <field>[%d]\n" with the place of its digits.
+void WriteDecimalFieldAt(CrLfText& out, std::string_view field, std::int32_t value,
+                         std::size_t& begin, std::size_t& end) {
+  out.Plain("+ ").Plain(field).Char('[');
+  begin = out.view().size();
+  out.Signed(value);
+  end = out.view().size();
+  out.Char(']').EndLine();
+}
+
+void WriteShapeLines(CrLfText& file, const SymbolRecord& r, MemberRangeSpot* spot) {
   if ((r.kind & kKindStruct) != 0) {
-    WriteDecimalField(file, "mebtop", r.mebtop);
-    WriteDecimalField(file, "mebend", r.mebend);
+    MemberRangeSpot unused;
+    MemberRangeSpot& at = spot != nullptr ? *spot : unused;
+    WriteDecimalFieldAt(file, "mebtop", r.mebtop, at.mebtop_begin, at.mebtop_end);
+    WriteDecimalFieldAt(file, "mebend", r.mebend, at.mebend_begin, at.mebend_end);
+    at.found = true;
   }
   if ((r.kind & kKindArray) != 0) {
     file.Plain("+ ele[").Signed(r.ele[0]);
@@ -171,17 +184,24 @@ void WriteRegisterLines(CrLfText& file, SymbolRecord& r, std::uint32_t e_machine
 
 }  // namespace
 
-int WriteSymbolRecord(DwarfRun& dwarf, OutputFile& file, SymbolRecord& record,
-                      const SymbolRecord* next, int written_index) {
-  if (PassedOver(record, next)) return 0;
+bool FormatSymbolRecord(DwarfRun& dwarf, CrLfText& block, SymbolRecord& record,
+                        const SymbolRecord* next, int written_index, MemberRangeSpot* spot) {
+  if (PassedOver(record, next)) return false;
   const std::uint32_t e_machine = dwarf.elf.header.e_machine;
   const TargetFamily target = TargetFor(e_machine);
   MapTypeNameInPlace(record, target);
-  CrLfText block;
   WriteHeadLines(dwarf.run, block, record, written_index);
-  WriteShapeLines(block, record);
+  WriteShapeLines(block, record, spot);
   WriteRegisterLines(block, record, e_machine, target);
-  file.Write(block.Plain("=").EndLine());
+  block.Plain("=").EndLine();
+  return true;
+}
+
+int WriteSymbolRecord(DwarfRun& dwarf, OutputFile& file, SymbolRecord& record,
+                      const SymbolRecord* next, int written_index) {
+  CrLfText block;
+  if (!FormatSymbolRecord(dwarf, block, record, next, written_index, nullptr)) return 0;
+  file.Write(block);
   return 1;
 }
 

@@ -13,30 +13,10 @@ bool NeedsAddress(std::uint32_t ident) {
          ident == kIdentStaticProgram;
 }
 
-// The working records past the highest one the symbol used are empty, except
-// that the symbol's last member may stand one beyond it (a member without a
-// type entry does not raise the mark): the end is the first empty name from
-// there on.
-std::size_t WorkingRecordsEnd(const SymbolState& state) {
-  std::size_t end = std::min(state.highest_used, kWorkingRecords - 1) + 1;
-  while (end < kWorkingRecords && !state.table[end].name.empty()) ++end;
-  return end;
-}
-
-// Members go to the member file, not to the symbol file.
-void ClearMemberNames(SymbolState& state) {
-  for (std::size_t i = 1; i < kWorkingRecords && !state.table[i].name.empty(); ++i) {
-    state.table[i].name.clear();
-  }
-}
-
 // Returns false when the symbol is a structure variable already written.
 bool LinkStructure(DwarfRun& dwarf, SymbolState& state) {
   SymbolRecord& symbol = state.table[0];
-  if (symbol.ident == kIdentVariable) {
-    if (dwarf.struct_variables.Contains(symbol)) return false;
-    dwarf.struct_variables.Add(symbol);
-  }
+  if (!StructVariableIsNew(dwarf, symbol)) return false;
   if (dwarf.members.exists()) {
     dwarf.members.LinkMemberList(state);
     SymbolRecord& first_copy = state.table[kStaticCopyBase];
@@ -49,11 +29,20 @@ bool LinkStructure(DwarfRun& dwarf, SymbolState& state) {
   return true;
 }
 
-const SymbolRecord* RecordAfter(const SymbolState& state, std::size_t i) {
-  return i + 1 < state.table.size() ? &state.table[i + 1] : nullptr;
+}  // namespace
+
+void ClearMemberNames(SymbolState& state) {
+  for (std::size_t i = 1; i < kWorkingRecords && !state.table[i].name.empty(); ++i) {
+    state.table[i].name.clear();
+  }
 }
 
-}  // namespace
+bool StructVariableIsNew(DwarfRun& dwarf, const SymbolRecord& symbol) {
+  if (symbol.ident != kIdentVariable) return true;
+  if (dwarf.struct_variables.Contains(symbol)) return false;
+  dwarf.struct_variables.Add(symbol);
+  return true;
+}
 
 bool SymbolWanted(DwarfRun& dwarf, SymbolState& state) {
   SymbolRecord& symbol = state.table[0];
@@ -73,17 +62,11 @@ bool SymbolWanted(DwarfRun& dwarf, SymbolState& state) {
 int EmitSymbol(DwarfRun& dwarf, SymbolState& state, OutputFile& symbol_file) {
   if (!SymbolWanted(dwarf, state)) return 0;
   if ((state.table[0].kind & kKindStruct) != 0 && !LinkStructure(dwarf, state)) return 0;
-  const std::size_t working_end = WorkingRecordsEnd(state);
-  for (std::size_t i = 0; i < working_end; ++i) {
-    WriteSymbolRecord(dwarf, symbol_file, state.table[i], RecordAfter(state, i),
-                      static_cast<int>(i));
-  }
-  const std::size_t copies_end =
-      kStaticCopyBase + std::min(state.static_copy_count, kSymbolTableRecords - kStaticCopyBase);
-  for (std::size_t i = kStaticCopyBase; i < copies_end; ++i) {
-    WriteSymbolRecord(dwarf, symbol_file, state.table[i], RecordAfter(state, i),
-                      static_cast<int>(i - kStaticCopyBase));
-  }
+  ForEachSymbolRecord(state, [&dwarf, &symbol_file](SymbolRecord& record,
+                                                   const SymbolRecord* next, int index,
+                                                   std::size_t) {
+    WriteSymbolRecord(dwarf, symbol_file, record, next, index);
+  });
   return 1;
 }
 
