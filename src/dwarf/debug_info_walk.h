@@ -76,6 +76,10 @@ struct DebugInfoWalk {
   std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kExtended;
   int depth = 0;                  // nested ConvertEntry calls
+  /// Units whose conversion started with an empty unit context. A unit that
+  /// ends before (too many entries, a type cycle) keeps the last unit's
+  /// name for its progress line.
+  std::uint64_t units_reset = 0;
   /// Entries converted by the entry rules (units, subprograms, variables,
   /// labels, blocks); an expansion that reached one is not kept.
   std::uint64_t entry_rule_entries = 0;

@@ -48,6 +48,9 @@ struct HeldUnit {
   std::uint32_t version = 0;     // the unit header's DWARF version
   std::uint32_t spent = 0;       // milliseconds the conversion took
   FixedText<257> unit_name;
+  /// The unit's conversion started (with an empty unit context); else its
+  /// progress line names the unit written before it.
+  bool started = false;
   std::string text;              // record blocks, CR LF line ends
   std::vector<std::string> messages;
   /// Structures and member lists are kept at their size and refilled:
@@ -64,6 +67,7 @@ struct HeldUnit {
     version = 0;
     spent = 0;
     unit_name.clear();
+    started = false;
     text.clear();
     messages.clear();
     structures_used = 0;

@@ -95,11 +95,11 @@ std::size_t WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, 
   walk.dwarf.elf.dwarf.dwarf_version = unit.version;
   if (unit.next == 0) return 0;
   std::string progress = UnitProgressStart(pos, unit_number);
-  walk.unit.unit_name = unit.unit_name;
+  if (unit.started) walk.unit.unit_name = unit.unit_name;
   for (const HeldEvent& event : unit.events) {
     if (!WriteHeldEvent(walk, unit, event)) break;
   }
-  PostUnitProgress(walk, std::move(progress), unit.spent, unit.unit_name);
+  PostUnitProgress(walk, std::move(progress), unit.spent, walk.unit.unit_name);
   return unit.next;
 }
 

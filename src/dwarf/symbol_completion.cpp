@@ -82,6 +82,7 @@ void ResetSymbolState(DebugInfoWalk& walk) {
 // a unit whose last symbol was cut off by the time budget.
 void ResetUnitState(DebugInfoWalk& walk) {
   walk.unit = UnitContext{};
+  ++walk.units_reset;
   walk.expansions.Clear();
   ResetSymbolState(walk);
 }

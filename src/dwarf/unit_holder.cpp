@@ -36,9 +36,11 @@ void UnitHolder::Convert(std::size_t pos, HeldUnit& unit) {
   unit_ = &unit;
   lists_by_token_.clear();
   unit.version = walk_.reader().U16At(pos + 4);
+  const std::uint64_t resets_before = walk_.units_reset;
   const std::uint32_t before = walk_.clock();
   unit.next = ReadUnitHeader(walk_, pos);
   unit.spent = walk_.clock() - before;
+  unit.started = walk_.units_reset != resets_before;
   TakeMessages();
   unit.unit_name = walk_.unit.unit_name;
   unit_ = nullptr;

@@ -86,5 +86,22 @@ TEST(MemberLimit, StoreStopsGrowingAtTheLimitAndLaterUnitsGoOn) {
   }
 }
 
+// A helper thread converts later units with members stored; from the unit
+// that reaches the limit on, the walk converts them again itself.
+TEST(MemberLimit, HelperWalkWritesWhatThePlainWalkWrites) {
+  const DwarfBuilder dw = LimitProgram();
+  WalkHarness plain(dw);
+  plain.UseSymbolWriter();
+  plain.Run();
+  WalkHarness helped(dw);
+  helped.UseSymbolWriter();
+  helped.RunWithHelper([] { return std::uint32_t{1000}; });
+
+  EXPECT_EQ(helped.console, plain.console);
+  EXPECT_TRUE(helped.symbol_file.contents() == plain.symbol_file.contents());
+  EXPECT_EQ(helped.walk().dwarf.members.count(), plain.walk().dwarf.members.count());
+  EXPECT_EQ(helped.options.no_members, kOn);
+}
+
 }  // namespace
 }  // namespace quenmar::dwarf

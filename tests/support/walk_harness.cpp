@@ -43,4 +43,8 @@ void WalkHarness::UseSymbolWriter() {
 
 void WalkHarness::Run() { dwarf::WalkDebugInfo(*walk_); }
 
+void WalkHarness::RunWithHelper(std::function<std::uint32_t()> helper_clock) {
+  dwarf::WalkDebugInfoWithHelper(*walk_, std::move(helper_clock));
+}
+
 }  // namespace quenmar::testing

@@ -3,6 +3,7 @@
 // container passes: the ElfFile is the one BuildImage filled by hand. The
 // harness replaces the walk's clock (a counter the test moves) and its
 // emitter (it keeps a copy of every finished symbol instead of writing it).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class WalkHarness {
 
   /// Runs the whole pass (WalkDebugInfo).
   void Run();
+  /// Runs it with a helper thread converting units ahead
+  /// (WalkDebugInfoWithHelper), whose tick count is `helper_clock`.
+  void RunWithHelper(std::function<std::uint32_t()> helper_clock);
   /// Hands finished symbols to the real symbol writer instead of keeping
   /// them: records go into symbol_file and member lists into a member
   /// scratch store, as in a converter run. `emitted` stays empty.
