@@ -67,7 +67,9 @@ void LineRowTable::AddEndRow(std::uint32_t address) {
 }
 
 void LineRowTable::FlushLineRows(RunContext& run, OutputFile& file) {
-  std::sort(pending_lines_.begin(), pending_lines_.end());
+  // Rows that are only counted need no order: each pending line and each
+  // further address is visited once either way.
+  if (!file.drops_entry_rows()) std::sort(pending_lines_.begin(), pending_lines_.end());
   const bool inline_delete = run.options().inline_delete != kOff;
   for (const std::uint32_t line : pending_lines_) {
     Slot& slot = slots_[line];

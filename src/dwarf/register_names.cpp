@@ -1,6 +1,9 @@
 // The `regn` texts the viewer shows for registers and frame offsets, one
 // naming table per processor family.
-#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+#include "common/text_append.h"
 
 #include "dwarf/location.h"
 #include "dwarf/location_codes.h"
@@ -18,18 +21,31 @@ constexpr const char* kRxRegxNames[] = {
 };
 constexpr std::uint32_t kRxRegxCount = sizeof kRxRegxNames / sizeof kRxRegxNames[0];
 
-bool Put(RegisterText& text, const char* format, int value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  text = buffer;
+// The formats here hold no conversion but "%d"; every local symbol gets its
+// text this way, so it is filled in without printf. Like the printf text, it
+// is cut to the field's width.
+bool PutValues(RegisterText& text, std::string_view format, std::initializer_list<int> values) {
+  TextLine line;
+  const int* value = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd' &&
+        value != values.end()) {
+      line.Signed(*value++);
+      ++i;
+    } else {
+      line.Char(format[i]);
+    }
+  }
+  text = line.view();
   return true;
 }
 
+bool Put(RegisterText& text, const char* format, int value) {
+  return PutValues(text, format, {value});
+}
+
 bool Put(RegisterText& text, const char* format, int first, int second) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, format, first, second);
-  text = buffer;
-  return true;
+  return PutValues(text, format, {first, second});
 }
 
 // One range of SH DW_OP_regx numbers: "format" with scale x (n - first) + bias.

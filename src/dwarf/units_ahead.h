@@ -28,7 +28,7 @@ std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk);
 class UnitsAhead {
  public:
   /// Units converted ahead at most this far past the one being written.
-  static constexpr std::size_t kWindow = 16;
+  static constexpr std::size_t kWindow = 64;
 
   /// Starts the helper on a walk of its own made like `writer` (the writing
   /// walk, set up by StartDebugInfo), with `clock` as its tick count. When

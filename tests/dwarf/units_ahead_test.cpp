@@ -1,6 +1,6 @@
 // The walk with a helper thread converting units ahead must write exactly
 // what the plain walk writes: random C-like programs of many units (more
-// than the helper's window), some with damaged .debug_info bytes, some
+// than the helper's window of 64), some with damaged .debug_info bytes, some
 // running over the time budget in every unit, are walked both ways and
 // their symbol file, member file and messages compared. Which thread
 // converts which unit changes from run to run; the output may not.
@@ -78,8 +78,8 @@ WalkCase CaseFor(std::uint32_t seed) {
 }
 
 TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
-  const RandomCProgram::Shape shape{20, 45, true};
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+  const RandomCProgram::Shape shape{40, 100, true};
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
     const WalkOutput plain = Walk(program.dw, c, false);
