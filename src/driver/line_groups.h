@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/chunked_list.h"
 #include "common/output_file.h"
 #include "platform/large_block.h"
 
@@ -39,7 +40,7 @@ struct LineGroup {
 /// The groups of a line work file. Their directory and file lines stand one
 /// after another in one text store, so a group costs no allocation of its own.
 struct LineGroups {
-  std::vector<LineGroup, platform::LargeBlockAllocator<LineGroup>> list;
+  ChunkedList<LineGroup> list;
   std::basic_string<char, std::char_traits<char>, platform::LargeBlockAllocator<char>> texts;
 
   std::string_view Text(LineText where) const {
