@@ -12,6 +12,7 @@
 #include "common/fixed_text.h"
 #include "dwarf/symbol_record.h"
 #include "dwarf/symbol_writer.h"
+#include "platform/large_block.h"
 
 namespace quenmar::dwarf {
 
@@ -58,7 +59,9 @@ struct HeldUnit {
   /// 0's, so a slot is refilled without its rows.
   std::vector<HeldStructure> structures;
   std::size_t structures_used = 0;
-  std::vector<SymbolRecord> members;
+  /// Member records are 1.6 KB each and a window of units holds thousands:
+  /// large pools come in large blocks.
+  std::vector<SymbolRecord, platform::LargeBlockAllocator<SymbolRecord>> members;
   std::size_t members_used = 0;
   std::vector<HeldEvent> events;
 

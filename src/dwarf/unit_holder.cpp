@@ -126,7 +126,7 @@ UnitHolder::HeldList UnitHolder::HoldMembers(const MemberStore::MemberList& list
       return found->second;
     }
   }
-  std::vector<SymbolRecord>& members = unit_->members;
+  auto& members = unit_->members;
   const HeldList held{unit_->members_used, list.count};
   if (members.size() < held.first + held.count) members.resize(held.first + held.count);
   for (std::size_t i = 0; i < held.count; ++i) {
