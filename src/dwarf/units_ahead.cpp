@@ -1,5 +1,6 @@
 #include "dwarf/units_ahead.h"
 
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -112,6 +113,17 @@ bool UnitsAhead::NextForHelper(std::size_t& u) const {
   return false;
 }
 
+// Out of memory on the helper's side ends the helper, not the run: the
+// writing walk converts that unit and every later one itself.
+bool UnitsAhead::ConvertAhead(std::size_t u) {
+  try {
+    helper_->holder.Convert(units_[u], Slot(u));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 void UnitsAhead::RunHelper() {
   for (;;) {
     std::size_t u = 0;
@@ -121,12 +133,14 @@ void UnitsAhead::RunHelper() {
       if (stopping_) return;
       claims_[u] = Claim::kHelper;
     }
-    helper_->holder.Convert(units_[u], Slot(u));
+    const bool converted = ConvertAhead(u);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      claims_[u] = Claim::kHeld;
+      claims_[u] = converted ? Claim::kHeld : Claim::kFree;
+      if (!converted) stopping_ = true;
     }
     changed_.notify_all();
+    if (!converted) return;
   }
 }
 

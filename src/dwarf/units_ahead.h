@@ -50,6 +50,7 @@ class UnitsAhead {
   enum class Claim : std::uint8_t { kFree, kWriter, kHelper, kHeld };
 
   void RunHelper();
+  bool ConvertAhead(std::size_t u);
   bool NextForHelper(std::size_t& u) const;
   HeldUnit& Slot(std::size_t u) { return held_[u % kWindow]; }
 
