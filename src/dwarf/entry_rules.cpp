@@ -54,6 +54,7 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
 
 void FrameBaseRule(DebugInfoWalk& walk, const AttributeRead& read) {
   if (FormOf(read) == kFormData4) {
+    walk.state.record0_rows = true;
     ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low,
                       Record0(walk));
   } else if (FormOf(read) == kFormBlock1) {
@@ -158,6 +159,7 @@ void ApplyListLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   record.located = 1;
   record.ident = kIdentLocalRegister;
   SetFunctionRange(walk, record);
+  walk.state.record0_rows = true;
   ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low, record);
 }
 

@@ -55,7 +55,9 @@ void CompleteSizes(DebugInfoWalk& walk) {
 void ResetSymbolState(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const std::size_t last = LastUsedRecord(walk);
-  state.table[0] = SymbolRecord{};
+  ClearRecordWithoutRows(state.table[0]);
+  if (state.record0_rows) state.table[0].floc = {};
+  state.record0_rows = false;
   for (std::size_t i = 1; i <= last && i < kStaticCopyBase; ++i) {
     ClearRecordWithoutRows(state.table[i]);
   }

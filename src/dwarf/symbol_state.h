@@ -62,6 +62,9 @@ struct SymbolState {
   /// expansion leaves (no record written since): the member store links
   /// the list as it linked it for that expansion before.
   std::uint64_t member_list_token = 0;
+  /// Record 0 was given location rows (only a location list gives any): its
+  /// 48 rows are emptied only then.
+  bool record0_rows = false;
 
   bool alive() const { return !table[0].name.empty(); }
   void Drop() { table[0].name.clear(); }
