@@ -6,11 +6,8 @@
 // file, member file and messages compared.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
-#include "dwarf/dwarf_codes.h"
-#include "dwarf/passes.h"
 #include "support/random_c_program.h"
 #include "support/walk_harness.h"
 
@@ -20,9 +17,7 @@ namespace {
 using namespace quenmar::testing;
 
 struct WalkOutput {
-  std::string symbols;
-  std::string members;
-  std::string console;
+  WalkFiles files;
   std::size_t replays = 0;
 };
 
@@ -32,21 +27,9 @@ WalkOutput Walk(const RandomCProgram& program, const ConvertOptions& options, bo
   harness.options = options;
   harness.UseSymbolWriter();
   harness.walk().reuse_expansions = reuse;
-  if (damage_seed != 0) {
-    // A few bytes of .debug_info changed at random.
-    const elf::SectionHeader* info = harness.image().elf.Section(1);
-    std::mt19937 random(damage_seed);
-    for (int i = 0; i < 3; ++i) {
-      const std::size_t at = info->sh_offset + random() % info->sh_size;
-      harness.image_bytes()[at] = static_cast<std::uint8_t>(random());
-    }
-  }
+  if (damage_seed != 0) harness.DamageDebugInfo(damage_seed);
   harness.Run();
-  OutputFile member_file;
-  member_file.CreateInMemory();
-  GetDebugMemberAll(harness.walk().dwarf, member_file);
-  return {harness.symbol_file.contents(), member_file.contents(), harness.console,
-          harness.walk().expansions.replay_count()};
+  return {harness.Files(), harness.walk().expansions.replay_count()};
 }
 
 ConvertOptions OptionSet(int n) {
@@ -65,9 +48,9 @@ TEST(MemberExpansion, ReplayedExpansionsWriteWhatTheScanWrites) {
     const std::uint32_t damage = seed % 3 == 0 ? seed : 0;
     const WalkOutput plain = Walk(program, options, false, damage);
     const WalkOutput reused = Walk(program, options, true, damage);
-    ASSERT_EQ(plain.symbols, reused.symbols) << "seed " << seed;
-    ASSERT_EQ(plain.members, reused.members) << "seed " << seed;
-    ASSERT_EQ(plain.console, reused.console) << "seed " << seed;
+    ASSERT_EQ(plain.files.symbols, reused.files.symbols) << "seed " << seed;
+    ASSERT_EQ(plain.files.members, reused.files.members) << "seed " << seed;
+    ASSERT_EQ(plain.files.console, reused.files.console) << "seed " << seed;
     EXPECT_EQ(plain.replays, 0u);
     replays += reused.replays;
   }

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
-#include "dwarf/passes.h"
 #include "dwarf/units_ahead.h"
 #include "support/random_c_program.h"
 #include "support/walk_harness.h"
@@ -20,33 +18,18 @@ namespace {
 
 using namespace quenmar::testing;
 
-struct WalkOutput {
-  std::string symbols;
-  std::string members;
-  std::string console;
-};
-
 struct WalkCase {
   ConvertOptions options;
   std::uint32_t damage_seed = 0;  // 0: the bytes as built
   std::uint32_t tick_step = 0;    // how far each clock reading moves
 };
 
-void Damage(WalkHarness& harness, std::uint32_t seed) {
-  const elf::SectionHeader* info = harness.image().elf.Section(1);
-  std::mt19937 random(seed);
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t at = info->sh_offset + random() % info->sh_size;
-    harness.image_bytes()[at] = static_cast<std::uint8_t>(random());
-  }
-}
-
-WalkOutput Walk(const DwarfBuilder& program, const WalkCase& c, bool with_helper) {
+WalkFiles Walk(const DwarfBuilder& program, const WalkCase& c, bool with_helper) {
   WalkHarness harness(program);
   harness.options = c.options;
   harness.tick_step = c.tick_step;
   harness.UseSymbolWriter();
-  if (c.damage_seed != 0) Damage(harness, c.damage_seed);
+  if (c.damage_seed != 0) harness.DamageDebugInfo(c.damage_seed);
   if (with_helper) {
     // The helper's own tick count, moving as the harness's does.
     harness.RunWithHelper([now = std::uint32_t{1000}, step = c.tick_step]() mutable {
@@ -57,10 +40,7 @@ WalkOutput Walk(const DwarfBuilder& program, const WalkCase& c, bool with_helper
   } else {
     harness.Run();
   }
-  OutputFile member_file;
-  member_file.CreateInMemory();
-  GetDebugMemberAll(harness.walk().dwarf, member_file);
-  return {harness.symbol_file.contents(), member_file.contents(), harness.console};
+  return harness.Files();
 }
 
 WalkCase CaseFor(std::uint32_t seed) {
@@ -82,8 +62,8 @@ TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
-    const WalkOutput plain = Walk(program.dw, c, false);
-    const WalkOutput helped = Walk(program.dw, c, true);
+    const WalkFiles plain = Walk(program.dw, c, false);
+    const WalkFiles helped = Walk(program.dw, c, true);
     ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed;
     ASSERT_EQ(plain.members, helped.members) << "seed " << seed;
     ASSERT_EQ(plain.console, helped.console) << "seed " << seed;

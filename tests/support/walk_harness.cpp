@@ -1,6 +1,9 @@
 #include "support/walk_harness.h"
 
+#include <random>
+
 #include "dwarf/member_store.h"
+#include "dwarf/passes.h"
 #include "dwarf/symbol_writer.h"
 
 namespace quenmar::testing {
@@ -39,6 +42,22 @@ void WalkHarness::UseSymbolWriter() {
   walk_->emit = [](dwarf::DebugInfoWalk& walk) {
     return dwarf::EmitSymbol(walk.dwarf, walk.state, walk.file);
   };
+}
+
+void WalkHarness::DamageDebugInfo(std::uint32_t seed) {
+  const elf::SectionHeader* info = image_.elf.Section(1);
+  std::mt19937 random(seed);
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t at = info->sh_offset + random() % info->sh_size;
+    image_.bytes[at] = static_cast<std::uint8_t>(random());
+  }
+}
+
+WalkFiles WalkHarness::Files() {
+  OutputFile member_file;
+  member_file.CreateInMemory();
+  dwarf::GetDebugMemberAll(*dwarf_, member_file);
+  return {symbol_file.contents(), member_file.contents(), console};
 }
 
 void WalkHarness::Run() { dwarf::WalkDebugInfo(*walk_); }

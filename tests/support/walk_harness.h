@@ -23,6 +23,13 @@ struct EmittedSymbol {
   std::string tag_a;
 };
 
+/// What a walk leaves: the symbol file, the member file and the messages.
+struct WalkFiles {
+  std::string symbols;
+  std::string members;
+  std::string console;
+};
+
 class WalkHarness {
  public:
   explicit WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine = elf::kMachineSh);
@@ -44,6 +51,11 @@ class WalkHarness {
   /// them: records go into symbol_file and member lists into a member
   /// scratch store, as in a converter run. `emitted` stays empty.
   void UseSymbolWriter();
+  /// Changes a few bytes of .debug_info at random (the same for a seed).
+  void DamageDebugInfo(std::uint32_t seed);
+  /// The symbol file, the member file the member store makes (after
+  /// UseSymbolWriter) and the messages.
+  WalkFiles Files();
   dwarf::DebugInfoWalk& walk() { return *walk_; }
   const DwarfImage& image() const { return image_; }
   /// The image bytes, to be changed in place (same size) before Run().
