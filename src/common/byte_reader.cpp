@@ -72,7 +72,7 @@ std::size_t ByteReader::ReadULEB128Long(std::uint32_t& dest, std::size_t pos) co
   std::uint8_t byte = 0;
   do {
     if (pos >= image_.size()) {  // a number cut off by the end of the image
-      overrun_ = true;
+      MarkOverrun();
       break;
     }
     byte = image_[pos++];
@@ -89,7 +89,7 @@ std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
   std::uint8_t byte = 0;
   do {
     if (pos >= image_.size()) {
-      overrun_ = true;
+      MarkOverrun();
       break;
     }
     byte = image_[pos++];

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,8 +32,20 @@ class ByteReader {
   void set_byte_order_flag(std::uint32_t flag) { order_ = flag; }
   bool big_endian() const { return order_ == kBigEndianFlag; }
 
-  bool overrun() const { return overrun_; }
-  void clear_overrun() const { overrun_ = false; }
+  // The mark is set by reads on several threads at once (the walk, its
+  // helper and the line part share the image), so it is atomic; a copy
+  // takes it as it stands.
+  ByteReader(const ByteReader& other)
+      : image_(other.image_), order_(other.order_), overrun_(other.overrun()) {}
+  ByteReader& operator=(const ByteReader& other) {
+    image_ = other.image_;
+    order_ = other.order_;
+    overrun_.store(other.overrun(), std::memory_order_relaxed);
+    return *this;
+  }
+
+  bool overrun() const { return overrun_.load(std::memory_order_relaxed); }
+  void clear_overrun() const { overrun_.store(false, std::memory_order_relaxed); }
 
   /// True when [pos, pos + length) lies inside the image (overflow-safe).
   bool Contains(std::size_t pos, std::size_t length) const {
@@ -45,7 +58,7 @@ class ByteReader {
   /// One byte; 0 past the end.
   std::uint8_t U8(std::size_t pos) const {
     if (pos < image_.size()) return image_[pos];
-    overrun_ = true;
+    MarkOverrun();
     return 0;
   }
 
@@ -101,9 +114,11 @@ class ByteReader {
   std::size_t ReadU32Near(std::uint32_t& dest, std::size_t pos) const;
   std::size_t ReadULEB128Long(std::uint32_t& dest, std::size_t pos) const;
 
+  void MarkOverrun() const { overrun_.store(true, std::memory_order_relaxed); }
+
   std::span<const std::uint8_t> image_;
   std::uint32_t order_ = kBigEndianFlag;
-  mutable bool overrun_ = false;
+  mutable std::atomic<bool> overrun_{false};
 };
 
 }  // namespace quenmar
