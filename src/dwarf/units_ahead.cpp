@@ -161,10 +161,6 @@ void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()>
   }
 }
 
-}  // namespace quenmar::dwarf
-
-namespace quenmar::dwarf {
-
 void WalkDebugInfoWithHelper(DebugInfoWalk& walk) {
   WalkDebugInfoWithHelper(walk, platform::TickCountMilliseconds);
 }
