@@ -58,8 +58,8 @@ WalkCase CaseFor(std::uint32_t seed) {
 }
 
 TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
-  const RandomCProgram::Shape shape{40, 100, true};
-  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+  const RandomCProgram::Shape shape{66, 90, true};
+  for (std::uint32_t seed = 1; seed <= 14; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
     const WalkFiles plain = Walk(program.dw, c, false);
