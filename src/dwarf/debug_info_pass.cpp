@@ -18,10 +18,16 @@ bool TimeBudgetApplies(const ConvertOptions& options) {
   return options.dump == kOff && options.trace_trigger == kOff;
 }
 
+// Below this much .debug_info the helper's fixed costs (its own tables and
+// a window of held units filled for the first time) outweigh what it saves.
+constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
+
 // A trace follows the walk entry by entry, so it is never split; on one
 // processor a helper would only take turns with the walk.
-bool HelperMayWalk(const ConvertOptions& options) {
-  return TimeBudgetApplies(options) && std::thread::hardware_concurrency() >= 2;
+bool HelperMayWalk(const DwarfRun& dwarf) {
+  const elf::SectionHeader* info = dwarf.elf.Section(dwarf.elf.dwarf.debug_info);
+  return TimeBudgetApplies(dwarf.run.options()) && info != nullptr &&
+         info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
 }
 
 bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
@@ -188,7 +194,7 @@ void WalkDebugInfo(DebugInfoWalk& walk) {
 
 void GetDebugInfoAll(DwarfRun& dwarf, OutputFile& symbol_file) {
   auto walk = std::make_unique<DebugInfoWalk>(dwarf, symbol_file);
-  if (HelperMayWalk(dwarf.run.options())) {
+  if (HelperMayWalk(dwarf)) {
     WalkDebugInfoWithHelper(*walk);
   } else {
     WalkDebugInfo(*walk);
