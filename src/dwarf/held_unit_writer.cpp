@@ -1,6 +1,5 @@
 #include "dwarf/held_unit_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -31,9 +30,7 @@ void WriteWithRanges(OutputFile& file, std::string_view text, const HeldStructur
   std::array<Replacement, 4> list;
   std::size_t count = 0;
   AddRange(list, count, held.symbol_spot, held.symbol.mebtop, held.symbol.mebend);
-  AddRange(list, count, held.copy_spot, copy_mebtop, copy_mebend);
-  std::sort(list.begin(), list.begin() + count,
-            [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
+  AddRange(list, count, held.copy_spot, copy_mebtop, copy_mebend);  // record 0's text comes first
   std::size_t written = 0;
   for (std::size_t i = 0; i < count; ++i) {
     file.WriteCrLfText(text.substr(written, list[i].begin - written));
