@@ -23,6 +23,11 @@ class CrLfText {
 
   /// Text of any bytes: each "\n" in it is stored as CR LF.
   CrLfText& Text(std::string_view text) {
+    // Names seldom hold a line feed: those without one are copied whole.
+    if (text.size() <= Room() / 2 &&
+        (text.empty() || std::memchr(text.data(), '\n', text.size()) == nullptr)) {
+      return Plain(text);
+    }
     if (text.size() > Room() / 2) text = text.substr(0, Room() / 2);
     for (const char c : text) {
       if (c == '\n') chars_[size_++] = '\r';
@@ -33,10 +38,12 @@ class CrLfText {
   /// "%s": C text, up to its first zero byte.
   CrLfText& CText(const char* text) { return Text(std::string_view(text, std::strlen(text))); }
   /// A fixed part of a format, known to hold no line feed.
+  /// Where it fits, the whole text is copied at once: a literal's length is
+  /// then known where it is written, and the copy is a few moves.
   CrLfText& Plain(std::string_view text) {
-    const std::size_t taken = text.size() < Room() ? text.size() : Room();
-    if (taken != 0) std::memcpy(chars_ + size_, text.data(), taken);  // an empty view may be null
-    size_ += taken;
+    if (text.size() > Room()) return PlainCut(text);
+    if (!text.empty()) std::memcpy(chars_ + size_, text.data(), text.size());  // a view may be null
+    size_ += text.size();
     return *this;
   }
   CrLfText& Char(char c) {
@@ -66,6 +73,11 @@ class CrLfText {
 
  private:
   std::size_t Room() const { return kCapacity - size_; }
+  CrLfText& PlainCut(std::string_view text) {
+    std::memcpy(chars_ + size_, text.data(), Room());
+    size_ = kCapacity;
+    return *this;
+  }
 
   char chars_[kCapacity];  // only the first size_ are set
   std::size_t size_ = 0;

@@ -71,24 +71,34 @@ std::uint32_t ValidTo(const SymbolRecord& r) {
   return 0;
 }
 
+// The field writers take the field's line start ("+ <field>[") as a literal,
+// so that its length is known and its copy is made of a few moves: the
+// symbol file has millions of these lines.
+template <std::size_t N>
+using LineStart = const char (&)[N];
+
 // "+ <field>[0x%X]\n"
-void WriteHexField(CrLfText& out, std::string_view field, std::uint32_t value) {
-  out.Plain("+ ").Plain(field).Plain("[0x").Hex(value).Char(']').EndLine();
+template <std::size_t N>
+void WriteHexField(CrLfText& out, LineStart<N> start, std::uint32_t value) {
+  out.Plain({start, N - 1}).Plain("0x").Hex(value).Plain("]\r\n");
 }
 
 // "+ <field>[%d]\n"
-void WriteDecimalField(CrLfText& out, std::string_view field, std::int32_t value) {
-  out.Plain("+ ").Plain(field).Char('[').Signed(value).Char(']').EndLine();
+template <std::size_t N>
+void WriteDecimalField(CrLfText& out, LineStart<N> start, std::int32_t value) {
+  out.Plain({start, N - 1}).Signed(value).Plain("]\r\n");
 }
 
 // "+ <field>[%s]\n": a text field ends at its first zero byte, as C text does.
-void WriteTextField(CrLfText& out, std::string_view field, const char* text) {
-  out.Plain("+ ").Plain(field).Char('[').CText(text).Char(']').EndLine();
+template <std::size_t N>
+void WriteTextField(CrLfText& out, LineStart<N> start, const char* text) {
+  out.Plain({start, N - 1}).CText(text).Plain("]\r\n");
 }
 
 // "+ <field>[%s]\n" of a fixed word of the viewer (it holds no zero byte).
-void WriteWordField(CrLfText& out, std::string_view field, std::string_view words) {
-  out.Plain("+ ").Plain(field).Char('[').Plain(words).Char(']').EndLine();
+template <std::size_t N>
+void WriteWordField(CrLfText& out, LineStart<N> start, std::string_view words) {
+  out.Plain({start, N - 1}).Plain(words).Plain("]\r\n");
 }
 
 // "<mark> floc[%d 0x%X 0x%X 0x%X %d %d]" without the line end.
@@ -119,16 +129,16 @@ void WriteLocationRows(CrLfText& out, const SymbolRecord& r, bool row_selection,
 void WriteHeadLines(RunContext& run, CrLfText& file, const SymbolRecord& r, int index) {
   file.Plain(": index[").Signed(index).Char(']').EndLine();
   if (run.options().entry_lines != kOff) {
-    WriteHexField(file, "entry", r.entry);
-    WriteHexField(file, "entry2", r.entry2);
+    WriteHexField(file, "+ entry[", r.entry);
+    WriteHexField(file, "+ entry2[", r.entry2);
   }
-  WriteDecimalField(file, "nest", r.nest);
-  if (!r.struct_name.empty()) WriteTextField(file, "struct", r.struct_name.c_str());
-  WriteTextField(file, "name", r.name.c_str());
-  WriteHexField(file, "location", r.location);
-  WriteTextField(file, "typen", r.typen.c_str());
-  WriteWordField(file, "ident", IdentWord(r.ident));
-  WriteWordField(file, "kind", KindWords(r.kind));
+  WriteDecimalField(file, "+ nest[", r.nest);
+  if (!r.struct_name.empty()) WriteTextField(file, "+ struct[", r.struct_name.c_str());
+  WriteTextField(file, "+ name[", r.name.c_str());
+  WriteHexField(file, "+ location[", r.location);
+  WriteTextField(file, "+ typen[", r.typen.c_str());
+  WriteWordField(file, "+ ident[", IdentWord(r.ident));
+  WriteWordField(file, "+ kind[", KindWords(r.kind));
 }
 
 // "+ <field>[%d]\n" with the place of its digits.
@@ -154,17 +164,17 @@ void WriteShapeLines(CrLfText& file, const SymbolRecord& r, MemberRangeSpot* spo
     for (std::size_t i = 1; i < r.ele.size(); ++i) file.Char(' ').Signed(r.ele[i]);
     file.Char(']').EndLine();
   }
-  WriteHexField(file, "fstart", ValidFrom(r));
-  WriteHexField(file, "fend", ValidTo(r));
+  WriteHexField(file, "+ fstart[", ValidFrom(r));
+  WriteHexField(file, "+ fend[", ValidTo(r));
   if ((r.kind & kKindBit) != 0) {
-    WriteHexField(file, "bit_off", r.bit_off);
-    WriteHexField(file, "bit_size", r.bit_size);
+    WriteHexField(file, "+ bit_off[", r.bit_off);
+    WriteHexField(file, "+ bit_size[", r.bit_size);
   } else {
-    WriteDecimalField(file, "one_byte", r.one_byte);
-    WriteDecimalField(file, "total_byte", r.total_byte);
+    WriteDecimalField(file, "+ one_byte[", r.one_byte);
+    WriteDecimalField(file, "+ total_byte[", r.total_byte);
   }
   if ((r.kind & kKindStruct) != 0) {
-    WriteDecimalField(file, "struct_len", static_cast<std::int32_t>(r.struct_len));
+    WriteDecimalField(file, "+ struct_len[", static_cast<std::int32_t>(r.struct_len));
   }
 }
 
@@ -175,10 +185,10 @@ void WriteRegisterLines(CrLfText& file, SymbolRecord& r, std::uint32_t e_machine
   const bool row_selection = InRowSelectionMode(r, e_machine);
   if (row_selection) SelectRegisterRow(r, target);
   if (r.regn.empty()) return;
-  WriteTextField(file, "regn", r.regn.c_str());
-  WriteHexField(file, "regcode", r.regcode);
-  WriteDecimalField(file, "regop1", r.regop1);
-  WriteDecimalField(file, "regop2", r.regop2);
+  WriteTextField(file, "+ regn[", r.regn.c_str());
+  WriteHexField(file, "+ regcode[", r.regcode);
+  WriteDecimalField(file, "+ regop1[", r.regop1);
+  WriteDecimalField(file, "+ regop2[", r.regop2);
   WriteLocationRows(file, r, row_selection, target);
 }
 
