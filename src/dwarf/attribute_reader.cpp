@@ -107,6 +107,23 @@ std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
   }
 }
 
+// A chain of DW_FORM_indirect codes is followed in a loop: every step
+// consumes at least one byte, and past the image the code reads as 0.
+// False when the chain runs into the end of the image.
+bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos) {
+  while (form == kFormIndirect) {
+    const std::size_t next = reader.ReadULEB128(form, pos);
+    if (next == pos) return false;
+    pos = next;
+  }
+  return true;
+}
+
+std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
+  std::uint32_t unused = 0;
+  return reader.ReadULEB128(unused, pos);
+}
+
 }  // namespace
 
 void AttributeValue::Clear() {
@@ -160,15 +177,43 @@ ByteReader AttributeValue::AreaReader(std::uint32_t byte_order_flag) const {
 
 std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
                           AttributeValue& value, std::size_t pos) {
-  // A chain of DW_FORM_indirect codes is followed in a loop: every step
-  // consumes at least one byte, and past the image the code reads as 0.
-  while (form == kFormIndirect) {
-    const std::size_t next = reader.ReadULEB128(form, pos);
-    if (next == pos) return pos;
-    pos = next;
-  }
+  if (!FollowIndirect(reader, form, pos)) return pos;
   value.form = form;
   return ReadDirectForm(reader, address_size, form, value, pos);
+}
+
+std::size_t SkipAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          std::size_t pos, std::uint32_t& form_read) {
+  form_read = 0;
+  if (!FollowIndirect(reader, form, pos)) return pos;
+  form_read = form;
+  std::uint32_t length = 0;
+  switch (form) {
+    case kFormAddr: return pos + address_size;
+    case kFormBlock2: return pos + 2 + reader.U16At(pos);
+    case kFormBlock4: return pos + 4 + reader.U32At(pos);
+    case kFormBlock: {
+      const std::size_t start = reader.ReadULEB128(length, pos);
+      return start + length;
+    }
+    case kFormBlock1: return pos + 1 + reader.U8(pos);
+    case kFormData1:
+    case kFormFlag:
+    case kFormRef1: return pos + 1;
+    case kFormData2:
+    case kFormRef2: return pos + 2;
+    case kFormData4:
+    case kFormStrp:
+    case kFormRefAddr:
+    case kFormRef4: return pos + 4;
+    case kFormData8:
+    case kFormRef8: return pos + 8;
+    case kFormString: return pos + reader.CString(pos).size() + 1;
+    case kFormSdata:
+    case kFormUdata:
+    case kFormRefUdata: return SkipLeb(reader, pos);
+    default: return pos;
+  }
 }
 
 }  // namespace quenmar::dwarf

@@ -86,4 +86,11 @@ struct AttributeValue {
 std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
                           AttributeValue& value, std::size_t pos);
 
+/// Steps over one value of `form` at `pos` as ReadAttribute reads it, without
+/// keeping it; returns the position after it and sets `form_read` to the form
+/// actually there (after DW_FORM_indirect). Passes that only need to know
+/// where entries end take this instead.
+std::size_t SkipAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          std::size_t pos, std::uint32_t& form_read);
+
 }  // namespace quenmar::dwarf

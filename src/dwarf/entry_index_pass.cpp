@@ -35,15 +35,22 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
     }
     std::uint32_t type_target = 0;
     for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
-      value.Clear();
-      pos = ReadAttribute(walk.reader(), walk.address_size, attribute_spec.form, value, pos);
+      std::uint32_t form_read = 0;
       if (tracing) {
+        value.Clear();
+        pos = ReadAttribute(walk.reader(), walk.address_size, attribute_spec.form, value, pos);
+        form_read = value.form;
         AttributeName(run, attribute, attribute_spec.attribute);
         FormName(run, form, attribute_spec.form);
         run.TraceFormat(&walk.file, "/::[%04d] %s %s %s\n", static_cast<int>(walk.index.size()),
                         attribute.c_str(), form.c_str(), value.text().c_str());
+      } else {
+        // Only where entries end and their type references matter here.
+        pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
       }
-      if (attribute_spec.attribute == kAtType && value.form == kFormRefAddr) type_target = value.Number();
+      if (attribute_spec.attribute == kAtType && form_read == kFormRefAddr) {
+        type_target = walk.reader().U32At(pos - 4);
+      }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());
     walk.index.Add(offset, type_target);

@@ -67,15 +67,18 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
   TagName(run, tag_name, decl.tag);
   AttributeRead& read = walk.skip_read;
   for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
+    if (!run.tracing()) {  // the values are only shown, never used
+      std::uint32_t form_read = 0;
+      pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
+      continue;
+    }
     read.attribute_spec = attribute_spec;
     pos = ReadRuleAttribute(walk, pos, read);
-    if (run.tracing()) {
-      AttributeName(run, attribute, attribute_spec.attribute);
-      FormName(run, form, attribute_spec.form);
-      run.TraceFormat(&walk.file, "/skip Tag[%s] %s %s %s %s\n", tag_name.c_str(),
-                      attribute.c_str(), form.c_str(), read.value.text().c_str(),
-                      read.op_text.c_str());
-    }
+    AttributeName(run, attribute, attribute_spec.attribute);
+    FormName(run, form, attribute_spec.form);
+    run.TraceFormat(&walk.file, "/skip Tag[%s] %s %s %s %s\n", tag_name.c_str(),
+                    attribute.c_str(), form.c_str(), read.value.text().c_str(),
+                    read.op_text.c_str());
   }
   if (drop) walk.state.Drop();
   run.TraceFormat(&walk.file, "/skip(null) Tag[%s]\n", tag_name.c_str());

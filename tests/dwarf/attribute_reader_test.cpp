@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dwarf/dwarf_names.h"
 #include "support/elf_builder.h"
 
@@ -155,6 +157,44 @@ TEST(ReadAttribute, BlockValueAreaReadsInTheFilesOrder) {
   EXPECT_EQ(area.U8(0), 0x0c);
   EXPECT_EQ(area.U16At(1), 0x1234u);
   EXPECT_EQ(area.U8(255), 0);
+}
+
+// The step-over used by the index pass and by skipped entries must end
+// every value where ReadAttribute ends it, on the form table, on values cut
+// by the image end and on random bytes for every form code.
+TEST(SkipAttribute, EndsWhereReadAttributeEnds) {
+  const auto agree = [](const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                        std::size_t pos) {
+    AttributeValue value;
+    const std::size_t read_end = ReadAttribute(reader, address_size, form, value, pos);
+    std::uint32_t form_read = 0xFFFF;
+    EXPECT_EQ(SkipAttribute(reader, address_size, form, pos, form_read), read_end);
+    EXPECT_EQ(form_read, value.form);
+  };
+  for (const FormCase& c : FormCases()) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> image = {0xEE};
+    image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+    agree(ByteReader(image, c.big_endian ? kBigEndianFlag : kLittleEndianFlag), c.address_size,
+          c.form, 1);
+    // The same value cut short, a byte at a time.
+    for (std::size_t cut = 1; cut < image.size(); ++cut) {
+      const std::vector<std::uint8_t> part(image.begin(), image.begin() + cut);
+      agree(ByteReader(part), c.address_size, c.form, 1);
+    }
+  }
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::uint8_t> image(1 + random() % 12);
+    for (std::uint8_t& byte : image) {
+      byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0x80 | random() : random() % 24);
+    }
+    const std::uint32_t form = random() % 0x20;
+    const std::uint32_t address_size = random() % 9;
+    SCOPED_TRACE(trial);
+    agree(ByteReader(image, trial % 2 == 0 ? kBigEndianFlag : kLittleEndianFlag), address_size,
+          form, random() % (image.size() + 1));
+  }
 }
 
 struct NameFixture {
