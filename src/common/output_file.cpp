@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/file_replacement.h"
+
 namespace quenmar {
 namespace {
 
@@ -39,8 +41,10 @@ bool OutputFile::Create(const std::string& path) {
   Close();
   failed_ = false;
   path_ = path;
+  const platform::FileReplacement replacement(path);
   file_ = std::fopen(path.c_str(), "wb");
   if (file_) {
+    replacement.Restore(file_);
     buffer_.resize(kBufferSize);
     used_ = 0;
   }
