@@ -60,6 +60,9 @@ class OutputFile {
   }
   /// Writes a block whose line ends are CR LF already, byte for byte.
   void Write(const CrLfText& block) { WriteCrLfText(block.view()); }
+  /// Writes an entry row of the line work file, "+0x%08X % 5u\n"; a file
+  /// read back hands it over by its numbers, never made into text.
+  void WriteEntryRow(std::uint32_t address, std::uint32_t line);
   /// Writes text whose line ends are CR LF already, byte for byte.
   void WriteCrLfText(std::string_view bytes) {
     if (bytes.empty()) return;  // an empty view may be null

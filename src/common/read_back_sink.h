@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace quenmar {
@@ -15,6 +16,10 @@ class ReadBackSink {
   /// True once no entry row written from now on can change what is read
   /// back (the entry pools are full); it stays true from then on.
   virtual bool DropsEntryRows() const = 0;
+  /// Takes an entry row, "+0x%08X % 5u" and its line end, by its numbers,
+  /// exactly as if its text had come next; false when the text is wanted
+  /// instead (the bytes so far do not end at a line's end).
+  virtual bool TakeEntryRow(std::uint32_t /*address*/, std::uint32_t /*line*/) { return false; }
 };
 
 }  // namespace quenmar

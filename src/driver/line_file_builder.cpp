@@ -22,6 +22,14 @@ void LineFileBuilder::TakeLine(std::string_view line) {
   if (is_line_work_file_) collector_.Take(line);
 }
 
+// A row's text is one whole line of at most 255 characters without a zero
+// byte, which the collector would read back to these very numbers.
+bool LineFileBuilder::TakeEntryRow(std::uint32_t address, std::uint32_t line) {
+  if (!first_line_seen_ || !splitter_.AtLineStart()) return false;
+  if (is_line_work_file_) collector_.AddEntry(address, line);
+  return true;
+}
+
 bool LineFileBuilder::DropsEntryRows() const {
   return first_line_seen_ && (!is_line_work_file_ || collector_.EntriesNoLongerKept());
 }

@@ -20,6 +20,7 @@ class LineFileBuilder final : public ReadBackSink {
 
   void Take(std::string_view bytes) override;
   bool DropsEntryRows() const override;
+  bool TakeEntryRow(std::uint32_t address, std::uint32_t line) override;
   /// The end of the work file.
   void Finish();
 

@@ -129,11 +129,16 @@ void LineGroupCollector::AddGroup(std::string_view file_line) {
 // stays at its limit).
 void LineGroupCollector::AddEntry(std::string_view text) {
   if (groups_.list.empty()) return;
+  AddEntry(ReadEntryAddress(text), ReadEntryLineNumber(text));
+}
+
+void LineGroupCollector::AddEntry(std::uint32_t address, std::uint32_t line_number) {
+  if (groups_.list.empty()) return;
   LineGroup& group = groups_.list.back();
   const std::uint64_t slot = std::uint64_t{group.first_slot} + group.entry_count;
   if (slot >= LineEntryPools::kSlots) return;
-  pools_.addresses[slot] = ReadEntryAddress(text);
-  pools_.line_numbers[slot] = ReadEntryLineNumber(text);
+  pools_.addresses[slot] = address;
+  pools_.line_numbers[slot] = line_number;
   ++group.entry_count;
   pools_.CountSlot();
 }

@@ -79,6 +79,8 @@ class LineGroupCollector {
   explicit LineGroupCollector(LineEntryPools& pools) : pools_(pools) {}
 
   void Take(std::string_view line);
+  /// An entry line, "+0x%08X % 5u", taken by its numbers.
+  void AddEntry(std::uint32_t address, std::uint32_t line_number);
   LineGroups& groups() { return groups_; }
   /// True once every further entry line would be dropped: the pools are
   /// full and so are the last group's slots. New groups then start at the

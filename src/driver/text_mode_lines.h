@@ -34,6 +34,9 @@ class TextModeLineSplitter {
     while (!bytes.empty()) TakeRun(bytes, on_line);
   }
 
+  /// Every byte so far has arrived in a whole line: the next byte starts one.
+  bool AtLineStart() const { return size_ == 0 && !cr_waits_; }
+
   /// The end of the text: a last line without a line feed arrives as well.
   template <class OnLine>
   void Finish(OnLine&& on_line) {

@@ -9,7 +9,7 @@ namespace quenmar::dwarf {
 // A row that the read-back of the work file would drop is counted, not
 // written: past the entry pools' end only the file lines still matter.
 void WriteLineRow(RunContext& run, OutputFile& file, std::uint32_t address, std::uint32_t line) {
-  if (!file.drops_entry_rows()) file.WriteCrLfText(LineEntryRow(address, line).view());
+  if (!file.drops_entry_rows()) file.WriteEntryRow(address, line);
   run.CountLine();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/line_file_builder.h"
 #include "driver/line_groups.h"
 #include "driver/text_mode_lines.h"
 #include "support/temp_dir.h"
@@ -384,6 +385,45 @@ TEST(TextModeLines, LinesAcrossTheReadBlocks) {
     EXPECT_EQ(SplitLines(head + c.tail, 1 << 16), expected) << c.tail;
     EXPECT_EQ(SplitLines(head + c.tail, 65521), expected) << c.tail;
   }
+}
+
+// Entry rows handed over by their numbers build the line file their text
+// builds; a row that would land inside an unfinished line is refused, and
+// its text then goes the usual way.
+TEST(LineFileBuilder, RowsByNumberReadAsTheirText) {
+  struct Row {
+    std::uint32_t address;
+    std::uint32_t line;
+  };
+  const std::vector<Row> rows = {{0x1000, 1}, {0xFFFFFFFF, 4294967295u}, {0, 0}, {0x2A, 123456}};
+  const std::string head = Crlf(std::string(kWorkHeader) + "#LNE_start_sequence#\n+****  a.c\n");
+  const std::string tail = Crlf("$LNE_end_sequence=\n");
+  const auto line_file = [](LineFileBuilder& builder) {
+    OutputFile out;
+    out.CreateInMemory();
+    ConvertOptions options;
+    options.echo_line = kEcho;
+    builder.WriteLineFile(out, options, 2);
+    return out.contents();
+  };
+  LineFileBuilder by_text;
+  std::string text = head;
+  char entry[32];
+  for (const Row& row : rows) {
+    std::snprintf(entry, sizeof entry, "+0x%08X %5u\r\n", row.address, row.line);
+    text += entry;
+  }
+  by_text.Take(text + tail);
+  by_text.Finish();
+  LineFileBuilder by_number;
+  by_number.Take(head.substr(0, head.size() - 1));  // the last line end still to come
+  EXPECT_FALSE(by_number.TakeEntryRow(1, 1));
+  by_number.Take(head.substr(head.size() - 1));
+  for (const Row& row : rows) EXPECT_TRUE(by_number.TakeEntryRow(row.address, row.line));
+  by_number.Take(tail);
+  by_number.Finish();
+  EXPECT_EQ(line_file(by_number), line_file(by_text));
+  EXPECT_NE(line_file(by_text).find("+0xFFFFFFFF 4294967295"), std::string::npos);
 }
 
 }  // namespace
