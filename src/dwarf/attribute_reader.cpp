@@ -1,7 +1,9 @@
 #include "dwarf/attribute_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "common/dump_format.h"
 
@@ -13,8 +15,14 @@ namespace {
 constexpr std::size_t kDumpFieldChars = 5;
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
 
+// The area keeps numbers least significant byte first, as they lie in
+// memory on a little-endian machine: there one copy stores them.
 void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(value.area.data(), &number, bytes);
+  } else {
+    for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  }
   value.area_written = std::max(value.area_written, bytes);
 }
 

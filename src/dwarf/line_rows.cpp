@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/text_append.h"
 
 namespace quenmar::dwarf {
 
