@@ -23,19 +23,27 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // Attributes as a variable entry holds them: a name, a flag, a type
 // reference, a location block and a LEB128 number.
-void BM_ReadAttribute(benchmark::State& state) {
+struct VariableAttributes {
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint32_t> forms;
-  for (int i = 0; i < 1024; ++i) {
-    for (char c : std::string("counter_value")) bytes.push_back(static_cast<std::uint8_t>(c));
-    bytes.push_back(0);
-    bytes.push_back(1);
-    PutU32(bytes, 0x1234);
-    bytes.insert(bytes.end(), {5, 0x03, 0x00, 0x20, 0x00, 0x00});
-    bytes.insert(bytes.end(), {0xE5, 0x8E, 0x26});
-    forms.insert(forms.end(), {kFormString, kFormFlag, kFormRefAddr, kFormBlock1, kFormUdata});
+
+  VariableAttributes() {
+    for (int i = 0; i < 1024; ++i) {
+      for (char c : std::string("counter_value")) bytes.push_back(static_cast<std::uint8_t>(c));
+      bytes.push_back(0);
+      bytes.push_back(1);
+      PutU32(bytes, 0x1234);
+      bytes.insert(bytes.end(), {5, 0x03, 0x00, 0x20, 0x00, 0x00});
+      bytes.insert(bytes.end(), {0xE5, 0x8E, 0x26});
+      forms.insert(forms.end(), {kFormString, kFormFlag, kFormRefAddr, kFormBlock1, kFormUdata});
+    }
   }
-  const ByteReader reader(bytes, quenmar::kLittleEndianFlag);
+};
+
+void BM_ReadAttribute(benchmark::State& state) {
+  const VariableAttributes attributes;
+  const std::vector<std::uint32_t>& forms = attributes.forms;
+  const ByteReader reader(attributes.bytes, quenmar::kLittleEndianFlag);
   AttributeValue value;
   for (auto _ : state) {
     std::size_t pos = 0;
@@ -48,6 +56,20 @@ void BM_ReadAttribute(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * forms.size()));
 }
 BENCHMARK(BM_ReadAttribute);
+
+// The same attributes stepped over, as the entry index pass does.
+void BM_SkipAttribute(benchmark::State& state) {
+  const VariableAttributes attributes;
+  const ByteReader reader(attributes.bytes, quenmar::kLittleEndianFlag);
+  for (auto _ : state) {
+    std::size_t pos = 0;
+    std::uint32_t form_read = 0;
+    for (std::uint32_t form : attributes.forms) pos = SkipAttribute(reader, 4, form, pos, form_read);
+    benchmark::DoNotOptimize(pos);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * attributes.forms.size()));
+}
+BENCHMARK(BM_SkipAttribute);
 
 // 50,000 entries whose type targets form one chain: every lookup and the
 // cycle check at the size where a linear search took minutes.
