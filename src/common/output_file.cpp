@@ -142,7 +142,7 @@ void OutputFile::WriteCrLfAny(std::string_view bytes) {
 
 void OutputFile::WriteEntryRow(std::uint32_t address, std::uint32_t line) {
   if (sink_ != nullptr && !failed_) {
-    Flush();  // the text before the row reaches the sink first
+    if (used_ != 0) Flush();  // the text before the row reaches the sink first
     if (sink_->TakeEntryRow(address, line)) {
       drops_entry_rows_ = sink_->DropsEntryRows();
       return;

@@ -142,21 +142,22 @@ void WriteHeadLines(RunContext& run, CrLfText& file, const SymbolRecord& r, int 
 }
 
 // "+ <field>[%d]\n" with the place of its digits.
-void WriteDecimalFieldAt(CrLfText& out, std::string_view field, std::int32_t value,
+template <std::size_t N>
+void WriteDecimalFieldAt(CrLfText& out, LineStart<N> start, std::int32_t value,
                          std::size_t& begin, std::size_t& end) {
-  out.Plain("+ ").Plain(field).Char('[');
+  out.Plain({start, N - 1});
   begin = out.view().size();
   out.Signed(value);
   end = out.view().size();
-  out.Char(']').EndLine();
+  out.Plain("]\r\n");
 }
 
 void WriteShapeLines(CrLfText& file, const SymbolRecord& r, MemberRangeSpot* spot) {
   if ((r.kind & kKindStruct) != 0) {
     MemberRangeSpot unused;
     MemberRangeSpot& at = spot != nullptr ? *spot : unused;
-    WriteDecimalFieldAt(file, "mebtop", r.mebtop, at.mebtop_begin, at.mebtop_end);
-    WriteDecimalFieldAt(file, "mebend", r.mebend, at.mebend_begin, at.mebend_end);
+    WriteDecimalFieldAt(file, "+ mebtop[", r.mebtop, at.mebtop_begin, at.mebtop_end);
+    WriteDecimalFieldAt(file, "+ mebend[", r.mebend, at.mebend_begin, at.mebend_end);
     at.found = true;
   }
   if ((r.kind & kKindArray) != 0) {
