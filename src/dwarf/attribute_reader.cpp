@@ -53,7 +53,7 @@ std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size
 
 std::size_t ReadString(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
   const std::string_view text = reader.CString(pos);
-  value.SetText(text.substr(0, kValueTextChars));
+  value.SetImageText(text.substr(0, kValueTextChars));
   value.length = static_cast<std::uint32_t>(text.size() + 1);
   return pos + text.size() + 1;
 }
@@ -150,14 +150,23 @@ const std::string& AttributeValue::text() const {
     char digits[16];
     std::snprintf(digits, sizeof digits, "0x%X", hex_number_);
     text_ = digits;
+  } else if (source_ == TextSource::kImage) {
+    text_.assign(image_text_);
   }
   source_ = TextSource::kReady;
   return text_;
 }
 
-void AttributeValue::SetText(std::string_view characters) {
-  text_.assign(characters);
-  source_ = TextSource::kReady;
+// Names are the most common texts read: they are taken from the image as
+// they stand, without a copy per attribute.
+std::string_view AttributeValue::text_view() const {
+  return source_ == TextSource::kImage ? image_text_ : std::string_view(text());
+}
+
+void AttributeValue::SetImageText(std::string_view characters) {
+  text_.clear();
+  image_text_ = characters;
+  source_ = TextSource::kImage;
 }
 
 void AttributeValue::SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count) {

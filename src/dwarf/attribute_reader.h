@@ -61,17 +61,21 @@ struct AttributeValue {
   ByteReader AreaReader(std::uint32_t byte_order_flag) const;
   /// The value's text, at most kValueTextChars characters.
   const std::string& text() const;
+  /// The same characters without a copy of a string form's text.
+  std::string_view text_view() const;
 
-  /// The text is these characters (a string form).
-  void SetText(std::string_view characters);
+  /// The text is these characters of the image (a string form); they are
+  /// read where they stand, so the image must outlive the value.
+  void SetImageText(std::string_view characters);
   /// The text is `count` one-byte dump fields of the image from `pos`.
   void SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count);
   /// The text is the number in hexadecimal, "0x%X" (a LEB128 form).
   void SetHexText(std::uint32_t number);
 
  private:
-  enum class TextSource : std::uint8_t { kReady, kDump, kHex };
+  enum class TextSource : std::uint8_t { kReady, kDump, kHex, kImage };
   mutable std::string text_;
+  std::string_view image_text_;
   mutable TextSource source_ = TextSource::kReady;
   ByteReader dump_reader_;
   std::size_t dump_pos_ = 0;

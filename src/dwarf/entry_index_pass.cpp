@@ -60,12 +60,15 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
 
 std::size_t FindEntry(DebugInfoWalk& walk, std::uint32_t& reference) {
   const std::size_t found = walk.index.Lookup(reference);
+  RunContext& run = walk.run();
   if (found != 0) {
-    const IndexedEntry& entry = walk.index[found - 1];
-    walk.run().TraceFormat(&walk.file, "/==abs{0x%04X} entry[0x%04X] entry check\n", entry.offset,
-                           entry.type_target);
+    if (run.tracing()) {  // a variadic call per reference costs more than the lookup
+      const IndexedEntry& entry = walk.index[found - 1];
+      run.TraceFormat(&walk.file, "/==abs{0x%04X} entry[0x%04X] entry check\n", entry.offset,
+                      entry.type_target);
+    }
   } else {
-    walk.run().TraceFormat(&walk.file, "/__not{0x0000} entry[0x%04X] entry check\n", reference);
+    run.TraceFormat(&walk.file, "/__not{0x0000} entry[0x%04X] entry check\n", reference);
     reference = 0;
   }
   return found;

@@ -35,7 +35,7 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
   switch (read.attribute_spec.attribute) {
     case kAtName:
       if (form != kFormString) return;
-      walk.unit.unit_name = BaseName(read.value.text());
+      walk.unit.unit_name = BaseName(read.value.text_view());
       record.name = walk.unit.unit_name.view();
       record.ident = kIdentUnit;
       return;
@@ -87,7 +87,7 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kAtName:
       if (form != kFormString) return;
       {
-        const std::string_view text = read.value.text();
+        const std::string_view text = read.value.text_view();
         record.name = text.substr(0, std::min(text.find('('), kMaxProgramNameChars));
         walk.unit.function_name = record.name.view();
       }
@@ -170,7 +170,7 @@ void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeR
   switch (read.attribute_spec.attribute) {
     case kAtName:
       if (form != kFormString) return;
-      record.name = read.value.text();
+      record.name = read.value.text_view();
       if (place.decl.tag == kTagFormalParameter &&
           (options.no_locals != kOff || walk.unit.function_name.empty())) {
         walk.state.Drop();
@@ -212,7 +212,7 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   const std::uint32_t form = FormOf(read);
   const std::uint32_t attribute = read.attribute_spec.attribute;
   if (attribute == kAtName && form == kFormString) {
-    record.name = read.value.text();
+    record.name = read.value.text_view();
     record.ident = kIdentLabel;
     record.kind = 0;
   } else if (attribute == kAtExternal && form == kFormFlag) {

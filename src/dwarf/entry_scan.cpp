@@ -63,15 +63,18 @@ std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wan
 
 std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, bool drop) {
   RunContext& run = walk.run();
+  if (!run.tracing()) {  // the values are only shown, never used
+    for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
+      std::uint32_t form_read = 0;
+      pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
+    }
+    if (drop) walk.state.Drop();
+    return pos;
+  }
   std::string tag_name, attribute, form;
   TagName(run, tag_name, decl.tag);
   AttributeRead& read = walk.skip_read;
   for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
-    if (!run.tracing()) {  // the values are only shown, never used
-      std::uint32_t form_read = 0;
-      pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
-      continue;
-    }
     read.attribute_spec = attribute_spec;
     pos = ReadRuleAttribute(walk, pos, read);
     AttributeName(run, attribute, attribute_spec.attribute);

@@ -33,11 +33,18 @@ const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {
 
 std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect,
                                   const SymbolTable& table, std::size_t first) {
-  if (store_.size() + effect.record_count > kMaxKeptRecords) return 0;
+  if (store_used_ + effect.record_count > kMaxKeptRecords) return 0;
   if (store_.capacity() == 0) store_.reserve(kMaxKeptRecords);
-  effect.first_record = store_.size();
+  if (store_.size() < store_used_ + effect.record_count) {
+    store_.resize(store_used_ + effect.record_count);
+  }
+  effect.first_record = store_used_;
   effect.token = ++last_token_;
-  for (std::size_t i = 0; i < effect.record_count; ++i) store_.push_back(table[first + i]);
+  // Member records carry no location rows: the slots' rows stay zero.
+  for (std::size_t i = 0; i < effect.record_count; ++i) {
+    CopyRecordWithoutRows(store_[store_used_ + i], table[first + i]);
+  }
+  store_used_ += effect.record_count;
   const std::uint64_t hash = key.Hash();
   const std::uint64_t token = effect.token;
   by_hash_[hash].push_back(Kept{std::move(key), std::move(effect)});
@@ -47,7 +54,7 @@ std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect,
 void ExpansionMemo::Clear() {
   if (by_hash_.empty()) return;
   by_hash_.clear();
-  store_.clear();
+  store_used_ = 0;  // the slots are refilled over their old texts
 }
 
 }  // namespace quenmar::dwarf

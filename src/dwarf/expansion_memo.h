@@ -83,6 +83,7 @@ class ExpansionMemo {
   };
   std::unordered_map<std::uint64_t, std::vector<Kept>> by_hash_;
   std::vector<SymbolRecord> store_;  // reserved once, refilled per unit
+  std::size_t store_used_ = 0;
   std::size_t replay_count_ = 0;
   std::uint64_t last_token_ = 0;
 };

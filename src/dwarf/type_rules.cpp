@@ -41,7 +41,7 @@ void BaseOrEnumRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (SizeAttribute(record, read)) return;
   if (read.attribute_spec.attribute != kAtName || FormOf(read) != kFormString) return;
-  const std::string_view name = std::string_view(read.value.text()).substr(0, kTypeNameChars);
+  const std::string_view name = read.value.text_view().substr(0, kTypeNameChars);
   if (place.decl.tag == kTagBaseType) {
     record.typen = name;
   } else {
@@ -58,7 +58,7 @@ void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
     Follow(walk, place, read);
   } else if (read.attribute_spec.attribute == kAtName && (form == kFormString || form == kFormStrp) &&
              NearNest(place.nest)) {
-    walk.state.tag_b = read.value.text();
+    walk.state.tag_b = read.value.text_view();
   }
 }
 
@@ -96,7 +96,7 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
       state.expansion_list.push_back({place.owner, place.nest});
     }
   } else if (read.attribute_spec.attribute == kAtName && state.tag_b.empty() && NearNest(place.nest)) {
-    state.tag_b = read.value.text();
+    state.tag_b = read.value.text_view();
   }
 }
 
@@ -117,7 +117,7 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
       }
       return;
     case kAtName:
-      if (form == kFormString) record.name = read.value.text();
+      if (form == kFormString) record.name = read.value.text_view();
       return;
     case kAtType:
       if (form == kFormRefAddr) Follow(walk, place, read);

@@ -58,7 +58,8 @@ std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk) {
 
 UnitsAhead::UnitsAhead(DebugInfoWalk& writer, const std::vector<std::size_t>& units,
                        std::function<std::uint32_t()> clock)
-    : units_(units), claims_(units.size(), Claim::kFree) {
+    : units_(units), claims_(units.size(), Claim::kFree), slots_(units.size(), kNoSlot) {
+  for (std::uint32_t slot = kHeldSlots; slot-- > 0;) free_slots_.push_back(slot);
   helper_ = std::make_unique<HelperWalk>(writer, std::move(clock));
   try {
     thread_ = std::thread([this] { RunHelper(); });
@@ -80,8 +81,15 @@ void UnitsAhead::Stop() {
   changed_.notify_all();
 }
 
+void UnitsAhead::FreeSlotOf(std::size_t u) {
+  if (slots_[u] == kNoSlot) return;
+  free_slots_.push_back(slots_[u]);
+  slots_[u] = kNoSlot;
+}
+
 HeldUnit* UnitsAhead::TakeTurn(std::size_t u) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (u > 0) FreeSlotOf(u - 1);  // the unit written last is done with
   writer_at_ = u;
   changed_.notify_all();  // the window moved on
   changed_.wait(lock, [this, u] { return claims_[u] != Claim::kHelper; });
@@ -95,6 +103,7 @@ HeldUnit* UnitsAhead::TakeTurn(std::size_t u) {
 // walk the units between; when there is none, the farthest free unit of the
 // window (the helper is ahead, and the writing walk reaches that one last).
 bool UnitsAhead::NextForHelper(std::size_t& u) const {
+  if (free_slots_.empty()) return false;
   const std::size_t first = writer_at_ + 2;
   const std::size_t end = std::min(units_.size(), writer_at_ + kWindow);
   for (std::size_t i = first; i < end; ++i) {
@@ -132,11 +141,14 @@ void UnitsAhead::RunHelper() {
       changed_.wait(lock, [this, &u] { return stopping_ || NextForHelper(u); });
       if (stopping_) return;
       claims_[u] = Claim::kHelper;
+      slots_[u] = free_slots_.back();
+      free_slots_.pop_back();
     }
     const bool converted = ConvertAhead(u);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       claims_[u] = converted ? Claim::kHeld : Claim::kFree;
+      if (!converted) FreeSlotOf(u);
       if (!converted) stopping_ = true;
     }
     changed_.notify_all();

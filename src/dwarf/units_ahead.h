@@ -29,6 +29,9 @@ class UnitsAhead {
  public:
   /// Units converted ahead at most this far past the one being written.
   static constexpr std::size_t kWindow = 64;
+  /// Units held at once. A helper that gets this far ahead waits: more
+  /// held units would only touch more fresh memory.
+  static constexpr std::uint32_t kHeldSlots = 16;
 
   /// Starts the helper on a walk of its own made like `writer` (the writing
   /// walk, set up by StartDebugInfo), with `clock` as its tick count. When
@@ -49,19 +52,28 @@ class UnitsAhead {
  private:
   enum class Claim : std::uint8_t { kFree, kWriter, kHelper, kHeld };
 
+  static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
   void RunHelper();
   bool ConvertAhead(std::size_t u);
   bool NextForHelper(std::size_t& u) const;
-  HeldUnit& Slot(std::size_t u) { return held_[u % kWindow]; }
+  void FreeSlotOf(std::size_t u);
+  HeldUnit& Slot(std::size_t u) { return held_[slots_[u]]; }
 
   const std::vector<std::size_t>& units_;
   std::unique_ptr<HelperWalk> helper_;
-  std::vector<HeldUnit> held_ = std::vector<HeldUnit>(kWindow);
+  /// Held units keep their buffers (a unit's text and member records, about
+  /// half a megabyte) for the next unit that takes the slot. Slots are taken
+  /// from a stack of free ones: the slot taken is the one freed last, still
+  /// in cache.
+  std::vector<HeldUnit> held_ = std::vector<HeldUnit>(kHeldSlots);
+  std::vector<std::uint32_t> free_slots_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Claim> claims_;     // by unit
-  std::size_t writer_at_ = 0;     // the unit being written
+  std::vector<Claim> claims_;          // by unit
+  std::vector<std::uint32_t> slots_;   // by unit: its slot while claimed by the helper or held
+  std::size_t writer_at_ = 0;          // the unit being written
   bool stopping_ = false;
   std::thread thread_;
 };
