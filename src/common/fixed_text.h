@@ -34,7 +34,20 @@ class FixedText {
       chars_[length_] = '\0';
     }
   }
-  void clear() { assign({}); }
+  /// Millions of short texts are emptied per run: one fixed-size store
+  /// empties them, where a call per text would cost more than the bytes.
+  void clear() {
+    if (length_ == 0) return;  // the bytes past a text are zero already
+    if constexpr (Width >= kShortText) {
+      if (length_ < kShortText) {
+        std::memset(chars_, 0, kShortText);
+        length_ = 0;
+        return;
+      }
+    }
+    std::memset(chars_, 0, length_);
+    length_ = 0;
+  }
 
   std::string_view view() const { return {chars_, length_}; }
   operator std::string_view() const { return view(); }  // NOLINT
@@ -44,6 +57,8 @@ class FixedText {
   friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
 
  private:
+  static constexpr std::size_t kShortText = 32;
+
   char chars_[Width] = {};
   std::uint16_t length_ = 0;
 };

@@ -9,21 +9,15 @@
 namespace quenmar::dwarf {
 namespace {
 
-std::uint64_t Widen(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
+// The key only sorts lists into buckets, and SameMember confirms a match:
+// the fields that tell members of one structure apart (name, type name and
+// offset) are enough, and hashing every compared field cost more than the
+// comparisons it saved.
 void HashMember(FieldHash& hash, const SymbolRecord& r, std::string_view struct_name) {
   hash.Add(struct_name);
   hash.Add(r.name.view());
   hash.Add(r.typen.view());
-  hash.Add(r.ident);
-  hash.Add(r.kind);
-  for (std::int32_t e : r.ele) hash.Add(Widen(e));
   hash.Add(r.location);
-  hash.Add(Widen(r.one_byte));
-  hash.Add(Widen(r.total_byte));
-  hash.Add(r.struct_len);
-  hash.Add(r.bit_off);
-  hash.Add(r.bit_size);
 }
 
 // entry, entry2, nest, the range, the list indices and the register fields
