@@ -78,7 +78,8 @@ void UnitsAhead::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  helper_turn_.notify_all();
+  writer_turn_.notify_all();
 }
 
 void UnitsAhead::FreeSlotOf(std::size_t u) {
@@ -91,12 +92,25 @@ HeldUnit* UnitsAhead::TakeTurn(std::size_t u) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (u > 0) FreeSlotOf(u - 1);  // the unit written last is done with
   writer_at_ = u;
-  changed_.notify_all();  // the window moved on
-  changed_.wait(lock, [this, u] { return claims_[u] != Claim::kHelper; });
+  WakeHelperIfWorthIt();
+  while (claims_[u] == Claim::kHelper) {
+    writer_waiting_ = true;
+    writer_turn_.wait(lock);
+    writer_waiting_ = false;
+  }
   // Once stopped, what the helper converted is converted again here.
   if (claims_[u] == Claim::kHeld && !stopping_) return &Slot(u);
   claims_[u] = Claim::kWriter;
   return nullptr;
+}
+
+// A wake-up costs a system call on each side: a waiting helper is woken
+// once half the slots are free again, not for every slot.
+void UnitsAhead::WakeHelperIfWorthIt() {
+  std::size_t u = 0;
+  if (helper_waiting_ && free_slots_.size() >= kHeldSlots / 2 && NextForHelper(u)) {
+    helper_turn_.notify_one();
+  }
 }
 
 // Every other unit from two past the one being written, leaving the writing
@@ -138,20 +152,26 @@ void UnitsAhead::RunHelper() {
     std::size_t u = 0;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this, &u] { return stopping_ || NextForHelper(u); });
+      while (!stopping_ && !NextForHelper(u)) {
+        helper_waiting_ = true;
+        helper_turn_.wait(lock);
+        helper_waiting_ = false;
+      }
       if (stopping_) return;
       claims_[u] = Claim::kHelper;
       slots_[u] = free_slots_.back();
       free_slots_.pop_back();
     }
     const bool converted = ConvertAhead(u);
+    bool wake_writer = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       claims_[u] = converted ? Claim::kHeld : Claim::kFree;
       if (!converted) FreeSlotOf(u);
       if (!converted) stopping_ = true;
+      wake_writer = writer_waiting_ && writer_at_ == u;
     }
-    changed_.notify_all();
+    if (wake_writer) writer_turn_.notify_one();
     if (!converted) return;
   }
 }

@@ -58,6 +58,7 @@ class UnitsAhead {
   bool ConvertAhead(std::size_t u);
   bool NextForHelper(std::size_t& u) const;
   void FreeSlotOf(std::size_t u);
+  void WakeHelperIfWorthIt();
   HeldUnit& Slot(std::size_t u) { return held_[slots_[u]]; }
 
   const std::vector<std::size_t>& units_;
@@ -70,7 +71,10 @@ class UnitsAhead {
   std::vector<std::uint32_t> free_slots_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable helper_turn_;  // the helper may find a unit to convert
+  std::condition_variable writer_turn_;  // the unit the writer waits for is done
+  bool helper_waiting_ = false;
+  bool writer_waiting_ = false;
   std::vector<Claim> claims_;          // by unit
   std::vector<std::uint32_t> slots_;   // by unit: its slot while claimed by the helper or held
   std::size_t writer_at_ = 0;          // the unit being written
