@@ -76,6 +76,7 @@ struct DebugInfoWalk {
   std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kExtended;
   int depth = 0;                  // nested ConvertEntry calls
+  int deepest = 0;                // the deepest depth reached (while expansions are kept)
   /// Units whose conversion started with an empty unit context. A unit that
   /// ends before (too many entries, a type cycle) keeps the last unit's
   /// name for its progress line.
@@ -87,7 +88,10 @@ struct DebugInfoWalk {
   /// switch the reuse off to compare with the plain walk.
   ExpansionMemo expansions;
   bool reuse_expansions = true;
-  bool keeping_expansion = false;  // an expansion being scanned to be kept
+  /// Expansions being scanned to be kept, one inside another, and the
+  /// questions asked of the expansion list meanwhile (ExpansionEffect).
+  int keeping_depth = 0;
+  std::vector<NestingQuery> nesting_queries;
   /// The attribute being read at each conversion depth, and the one of
   /// SkipEntry: kept for the walk, as every entry would otherwise start its
   /// 256-byte value afresh.

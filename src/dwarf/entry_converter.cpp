@@ -74,6 +74,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
                          std::size_t& index, std::uint32_t owner) {
   if (walk.depth >= kMaxConversionDepth) return SkipEntry(walk, pos, decl, true);
   DepthGuard guard(walk.depth);
+  walk.deepest = std::max(walk.deepest, walk.depth);
   RunContext& run = walk.run();
   const std::size_t saved = index;
   if (index > walk.state.highest_used) {

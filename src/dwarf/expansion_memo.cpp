@@ -10,23 +10,47 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
 
 }  // namespace
 
-// The texts and the list are left to the comparison: keys that differ only
-// there are rare.
+// The texts are left to the comparison: keys that differ only there are
+// rare.
 std::uint64_t ExpansionKey::Hash() const {
   std::uint64_t hash = 0xCBF29CE484222325ull;
   hash = Mix(hash, children_pos);
   hash = Mix(hash, owner);
   hash = Mix(hash, static_cast<std::uint32_t>(member_nest));
-  hash = Mix(hash, static_cast<std::uint32_t>(depth));
-  hash = Mix(hash, index);
-  return Mix(hash, marks.expansion_list.size());
+  hash = Mix(hash, at_symbol ? 1 : 0);
+  hash = Mix(hash, below_highest);
+  return Mix(hash, below_touched);
 }
 
-const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key) const {
+bool ExpandedBelow(const std::vector<ExpansionPair>& list, std::size_t begin, std::size_t end,
+                   std::uint32_t owner, int nest) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (list[i].structure_offset == owner && list[i].nest < nest) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool ChecksHold(const std::vector<NestingCheck>& checks,
+                const std::vector<ExpansionPair>& expansion_list) {
+  for (const NestingCheck& check : checks) {
+    if (ExpandedBelow(expansion_list, 0, expansion_list.size(), check.owner, check.nest) !=
+        check.answer) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key,
+                                           const std::vector<ExpansionPair>& expansion_list) const {
   const auto found = by_hash_.find(key.Hash());
   if (found == by_hash_.end()) return nullptr;
   for (const Kept& kept : found->second) {
-    if (kept.key == key) return &kept.effect;
+    if (kept.key == key && ChecksHold(kept.effect.checks, expansion_list)) return &kept.effect;
   }
   return nullptr;
 }

@@ -127,11 +127,12 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
   }
 }
 
-bool BeingExpanded(const SymbolState& state, std::uint32_t owner, int nest) {
-  return std::any_of(state.expansion_list.begin(), state.expansion_list.end(),
-                     [&](const ExpansionPair& pair) {
-                       return pair.structure_offset == owner && pair.nest < nest;
-                     });
+// An expansion being kept notes the question: a replay of it elsewhere is
+// exact only where the list answers it alike.
+bool BeingExpanded(DebugInfoWalk& walk, std::uint32_t owner, int nest) {
+  const std::vector<ExpansionPair>& list = walk.state.expansion_list;
+  if (walk.keeping_depth > 0) walk.nesting_queries.push_back({owner, nest, list.size()});
+  return ExpandedBelow(list, 0, list.size(), owner, nest);
 }
 
 void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
@@ -141,7 +142,7 @@ void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
     return;
   }
   if (options.no_members != kOff) return;
-  if (BeingExpanded(walk.state, place.owner, place.nest)) {
+  if (BeingExpanded(walk, place.owner, place.nest)) {
     TypedRecord(walk, place.index).kind |= kKindStruct2P;
     return;
   }

@@ -1,9 +1,11 @@
 // Structure expansions replayed from the unit's earlier ones must leave
-// exactly what the plain member scan leaves: random C-like programs full of
-// structure-typed symbols (nested, self-referencing, through typedefs,
-// pointers, arrays, unions and unnamed members), some with damaged
-// .debug_info bytes, are walked with and without the reuse and their symbol
-// file, member file and messages compared.
+// exactly what the plain member scan leaves, at the symbol and after a
+// member record alike: random C-like programs full of structure-typed
+// symbols (nested, self-referencing, through typedefs, pointers, arrays,
+// unions and unnamed members), some with damaged .debug_info bytes, are
+// walked with and without the reuse and their symbol file, member file
+// (with the entry lines, which show the entries' offsets) and messages
+// compared.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +21,7 @@ using namespace quenmar::testing;
 struct WalkOutput {
   WalkFiles files;
   std::size_t replays = 0;
+  std::size_t nested_replays = 0;
 };
 
 WalkOutput Walk(const RandomCProgram& program, const ConvertOptions& options, bool reuse,
@@ -29,7 +32,8 @@ WalkOutput Walk(const RandomCProgram& program, const ConvertOptions& options, bo
   harness.walk().reuse_expansions = reuse;
   if (damage_seed != 0) harness.DamageDebugInfo(damage_seed);
   harness.Run();
-  return {harness.Files(), harness.walk().expansions.replay_count()};
+  const ExpansionMemo& memo = harness.walk().expansions;
+  return {harness.Files(), memo.replay_count(), memo.nested_replay_count()};
 }
 
 ConvertOptions OptionSet(int n) {
@@ -37,14 +41,16 @@ ConvertOptions OptionSet(int n) {
   if (n == 1) options.globalize_statics = kOn;
   if (n == 2) options.no_local_structs = kOn;
   if (n == 3) options.no_locals = kOn;
+  if (n == 4) options.entry_lines = kOn;
   return options;
 }
 
 TEST(MemberExpansion, ReplayedExpansionsWriteWhatTheScanWrites) {
   std::size_t replays = 0;
-  for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+  std::size_t nested_replays = 0;
+  for (std::uint32_t seed = 1; seed <= 150; ++seed) {
     const RandomCProgram program(seed);
-    const ConvertOptions options = OptionSet(static_cast<int>(seed % 4));
+    const ConvertOptions options = OptionSet(static_cast<int>(seed % 5));
     const std::uint32_t damage = seed % 3 == 0 ? seed : 0;
     const WalkOutput plain = Walk(program, options, false, damage);
     const WalkOutput reused = Walk(program, options, true, damage);
@@ -53,9 +59,12 @@ TEST(MemberExpansion, ReplayedExpansionsWriteWhatTheScanWrites) {
     ASSERT_EQ(plain.files.console, reused.files.console) << "seed " << seed;
     EXPECT_EQ(plain.replays, 0u);
     replays += reused.replays;
+    nested_replays += reused.nested_replays;
   }
-  // The programs repeat structure types often enough that replays happen.
+  // The programs repeat structure types often enough that replays happen,
+  // also of structures inside structures.
   EXPECT_GT(replays, 100u);
+  EXPECT_GT(nested_replays, 100u);
 }
 
 }  // namespace
