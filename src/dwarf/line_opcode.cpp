@@ -131,4 +131,20 @@ SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
   return step;
 }
 
+void SpecialStepTable::Prepare(std::uint32_t opcode_base, std::uint32_t line_range,
+                               std::uint32_t minimum_instruction_length) {
+  if (made_ && opcode_base == opcode_base_ && line_range == line_range_ &&
+      minimum_instruction_length == minimum_instruction_length_) {
+    return;
+  }
+  for (std::size_t opcode = 0; opcode < steps_.size(); ++opcode) {
+    steps_[opcode] = ComputeSpecialStep(static_cast<std::uint8_t>(opcode), opcode_base, line_range,
+                                        minimum_instruction_length);
+  }
+  made_ = true;
+  opcode_base_ = opcode_base;
+  line_range_ = line_range;
+  minimum_instruction_length_ = minimum_instruction_length;
+}
+
 }  // namespace quenmar::dwarf

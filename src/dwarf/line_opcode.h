@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,5 +70,23 @@ struct SpecialStep {
 /// so they advance the line by -1 and the address not at all.
 SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
                                std::uint32_t line_range, std::uint32_t minimum_instruction_length);
+
+/// The steps of all 256 opcodes for one header's opcode_base, line_range
+/// and minimum_instruction_length: two divisions per special opcode were
+/// a tenth of decoding a program. Units mostly share their header values,
+/// so the table is made again only when they change.
+class SpecialStepTable {
+ public:
+  const SpecialStep& operator[](std::uint8_t opcode) const { return steps_[opcode]; }
+  void Prepare(std::uint32_t opcode_base, std::uint32_t line_range,
+               std::uint32_t minimum_instruction_length);
+
+ private:
+  std::array<SpecialStep, 256> steps_{};
+  bool made_ = false;
+  std::uint32_t opcode_base_ = 0;
+  std::uint32_t line_range_ = 0;
+  std::uint32_t minimum_instruction_length_ = 0;
+};
 
 }  // namespace quenmar::dwarf

@@ -53,8 +53,10 @@ std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
   return stop;
 }
 
-LineProgramSettings LinePass::SettingsFor(const LineUnitHeader& header) const {
+LineProgramSettings LinePass::SettingsFor(const LineUnitHeader& header) {
+  special_steps_.Prepare(header.opcode_base, header.line_range, header.minimum_instruction_length);
   LineProgramSettings settings;
+  settings.special_steps = &special_steps_;
   settings.minimum_instruction_length = header.minimum_instruction_length;
   settings.line_range = header.line_range;
   settings.opcode_base = header.opcode_base;

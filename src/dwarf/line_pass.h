@@ -24,7 +24,7 @@ class LinePass {
   std::size_t ReadLineUnit(std::size_t unit_start);
 
  private:
-  LineProgramSettings SettingsFor(const LineUnitHeader& header) const;
+  LineProgramSettings SettingsFor(const LineUnitHeader& header);
 
   DwarfRun& dwarf_;
   OutputFile& file_;
@@ -32,6 +32,7 @@ class LinePass {
   LineUnitTables unit_;
   IncludeFileList includes_;
   LineFileWriter files_;
+  SpecialStepTable special_steps_;
 };
 
 }  // namespace quenmar::dwarf

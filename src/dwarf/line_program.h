@@ -25,6 +25,8 @@ struct LineProgramSettings {
   /// the address before a special opcode's advance nor on a line advance
   /// that follows an extended opcode.
   bool rx_target = false;
+  /// The special opcodes' steps for these header values.
+  const SpecialStepTable* special_steps = nullptr;
 };
 
 /// The parts of one pass that a unit's program writes through.

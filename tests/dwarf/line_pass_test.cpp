@@ -102,6 +102,32 @@ TEST(LinePass, HeaderLayoutFollowsTheVersionNotOpcodeBase) {
   }
 }
 
+// Units of one section with other header values step their special
+// opcodes by their own values, also after a unit with the first ones again:
+// one section gives what its units give one by one.
+TEST(LinePass, EachUnitStepsByItsOwnHeaderValues) {
+  struct Header {
+    std::uint8_t opcode_base;
+    std::uint8_t line_range;
+    std::uint8_t minimum_instruction_length;
+  };
+  const Header headers[] = {{10, 4, 1}, {13, 8, 2}, {10, 4, 1}, {10, 0, 4}, {13, 14, 1}};
+  std::vector<LineUnitBuilder> units;
+  std::string one_by_one;
+  for (const Header& header : headers) {
+    LineUnitBuilder unit;
+    unit.OpcodeBase(header.opcode_base)
+        .LineRange(header.line_range)
+        .MinimumInstructionLength(header.minimum_instruction_length);
+    unit.AddFile("m.c").SetAddress(0x100).AdvanceLine(20);
+    for (const std::uint8_t opcode : {0x1C, 0x30, 0x55, 0xFF}) unit.Special(opcode);
+    unit.EndSequence();
+    units.push_back(unit);
+    one_by_one += LinePassHarness().Run(unit.Build());
+  }
+  EXPECT_EQ(LinePassHarness().Run(DebugLineSection(units)), one_by_one);
+}
+
 TEST(LinePass, SourceFileIsTheFirstWithASourceExtension) {
   LineUnitBuilder unit;
   unit.Directory("inc").Directory("src");
