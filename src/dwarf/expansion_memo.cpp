@@ -43,6 +43,19 @@ bool ChecksHold(const std::vector<NestingCheck>& checks,
   return true;
 }
 
+void NoteLeadingRecords(ExpansionEffect& effect, const SymbolRecord* records) {
+  const std::size_t count = effect.record_count;
+  std::size_t named = 0;
+  while (named < count && !records[named].name.empty()) ++named;
+  std::size_t members = 0;
+  while (members < count && records[members].ident == kIdentMember) ++members;
+  bool rest_unnamed = true;
+  for (std::size_t i = named; i < count; ++i) rest_unnamed = rest_unnamed && records[i].name.empty();
+  effect.leading_named = named;
+  effect.leading_members = members;
+  effect.rest_unnamed = rest_unnamed;
+}
+
 }  // namespace
 
 const ExpansionEffect* ExpansionMemo::Find(const ExpansionKey& key,
@@ -69,6 +82,7 @@ std::uint64_t ExpansionMemo::Keep(ExpansionKey key, ExpansionEffect effect,
     CopyRecordWithoutRows(store_[store_used_ + i], table[first + i]);
   }
   store_used_ += effect.record_count;
+  NoteLeadingRecords(effect, records(effect));
   const std::uint64_t hash = key.Hash();
   const std::uint64_t token = effect.token;
   by_hash_[hash].push_back(Kept{std::move(key), std::move(effect)});

@@ -73,6 +73,10 @@ struct ExpansionEffect {
   std::size_t first_record = 0;  // in the memo's record store
   std::size_t record_count = 0;  // the records from the followed one + 1 on
   std::uint64_t token = 0;       // names the member list, unique in the run
+  // How the kept records begin, for holding them back (DeferredMembers).
+  std::size_t leading_named = 0;
+  std::size_t leading_members = 0;
+  bool rest_unnamed = false;
 };
 
 /// Whether `owner` is being expanded below `nest` by the pairs [begin, end)

@@ -71,9 +71,15 @@ void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& ind
   walk.expansions.CountReplay(index_before != 0);
   NoteChecks(walk, effect);
   const SymbolRecord* records = walk.expansions.records(effect);
-  // The records were empty; kept members carry no location rows.
-  for (std::size_t i = 0; i < effect.record_count; ++i) {
-    CopyRecordWithoutRows(state.table[index + 1 + i], records[i]);
+  if (index_before == 0 && effect.record_count != 0) {
+    // A symbol's whole member list: held back until something reads it.
+    state.table.Defer({records, effect.record_count, effect.leading_named,
+                       effect.leading_members, effect.rest_unnamed});
+  } else {
+    // The records were empty; kept members carry no location rows.
+    for (std::size_t i = 0; i < effect.record_count; ++i) {
+      CopyRecordWithoutRows(state.table[index + 1 + i], records[i]);
+    }
   }
   index = index_before + effect.index_step;
   state.highest_used = Moved(index_before, effect.highest_after);

@@ -45,6 +45,12 @@ MemberStore::MemberList MemberStore::ListOf(const SymbolState& state) {
   staged.first_struct = state.tag_a.view();
   staged.token = state.member_list_token;
   const std::size_t highest = std::min(state.highest_used, kWorkingRecords - 1);
+  // Held-back records are counted from the kept expansion (filling them in
+  // changes no ident); past them the table is read.
+  if (const DeferredMembers& held = state.table.deferred(); held.held()) {
+    staged.count = std::min(held.leading_members, highest);
+    if (staged.count < held.leading_members || held.leading_members < held.count) return staged;
+  }
   while (staged.count + 1 <= highest && staged.Member(staged.count).ident == kIdentMember) {
     ++staged.count;
   }

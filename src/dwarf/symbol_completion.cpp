@@ -3,6 +3,7 @@
 
 #include "common/text_match.h"
 #include "dwarf/debug_info_walk.h"
+#include "dwarf/record_completion.h"
 
 namespace quenmar::dwarf {
 namespace {
@@ -15,11 +16,14 @@ void CompleteTypeName(SymbolRecord& record) {
   }
 }
 
-void CompleteRecord(SymbolRecord& record, const SymbolRecord& symbol, std::uint32_t address_size) {
+}  // namespace
+
+void CompleteRecord(SymbolRecord& record, std::uint32_t symbol_fstart, std::uint32_t symbol_fend,
+                    std::uint32_t address_size) {
   CompleteTypeName(record);
   if (record.ident == kIdentMember) {
-    record.fstart = symbol.fstart;
-    record.fend = symbol.fend;
+    record.fstart = symbol_fstart;
+    record.fend = symbol_fend;
   }
   if (record.kind & kKindBit) return;
   if (record.kind & kKindPointer) record.one_byte = static_cast<std::int32_t>(address_size);
@@ -31,6 +35,8 @@ void CompleteRecord(SymbolRecord& record, const SymbolRecord& symbol, std::uint3
   record.total_byte = total;
 }
 
+namespace {
+
 // Records past this index were never written since the last reset: the
 // symbol's records are all that needs emptying or completing.
 std::size_t LastUsedRecord(const DebugInfoWalk& walk) {
@@ -39,26 +45,44 @@ std::size_t LastUsedRecord(const DebugInfoWalk& walk) {
 
 }  // namespace
 
+// Member records still held back are completed when they are filled in
+// (record 0's function range does not change meanwhile).
 void CompleteSizes(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const SymbolRecord& symbol = state.table[0];
+  DeferredMembers& held = state.table.deferred();
+  std::size_t first = 0;
+  if (held.held() && !held.completed && !held.names_cleared) {
+    held.completed = true;
+    held.fstart = symbol.fstart;
+    held.fend = symbol.fend;
+    held.address_size = walk.address_size;
+    if (!symbol.name.empty()) CompleteRecord(state.table[0], symbol.fstart, symbol.fend,
+                                             walk.address_size);
+    first = held.count + 1;
+  }
   const std::size_t last = std::min(LastUsedRecord(walk), kWorkingRecords - 1);
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (!state.table[i].name.empty()) CompleteRecord(state.table[i], symbol, walk.address_size);
+  for (std::size_t i = first; i <= last; ++i) {
+    if (!state.table[i].name.empty()) {
+      CompleteRecord(state.table[i], symbol.fstart, symbol.fend, walk.address_size);
+    }
   }
   for (std::size_t i = 0; i < state.static_copy_count; ++i) {
     SymbolRecord& copy = state.table[kStaticCopyBase + i];
-    if (!copy.name.empty()) CompleteRecord(copy, symbol, walk.address_size);
+    if (!copy.name.empty()) CompleteRecord(copy, symbol.fstart, symbol.fend, walk.address_size);
   }
 }
 
 void ResetSymbolState(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const std::size_t last = LastUsedRecord(walk);
+  // Records still held back were never filled in: their slots are empty.
+  const std::size_t first_filled = state.table.deferred().count + 1;
+  state.table.DropDeferred();
   ClearRecordWithoutRows(state.table[0]);
   if (state.record0_rows) state.table[0].floc = {};
   state.record0_rows = false;
-  for (std::size_t i = 1; i <= last && i < kStaticCopyBase; ++i) {
+  for (std::size_t i = first_filled; i <= last && i < kStaticCopyBase; ++i) {
     ClearRecordWithoutRows(state.table[i]);
   }
   if (last >= kStaticCopyBase) state.table[kStaticCopyBase] = SymbolRecord{};

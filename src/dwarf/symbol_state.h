@@ -16,6 +16,30 @@ inline constexpr std::size_t kStaticCopyBase = 8192;     // -g copies from here
 inline constexpr std::size_t kSymbolTableRecords = 16384;
 inline constexpr std::size_t kMaxExpansionPairs = 2000;
 
+/// The member records a structure's replayed expansion puts after record 0,
+/// held back until one of them is first read or written: a structure
+/// variable's members mostly go to the member store by their expansion's
+/// token and are then emptied, and copying them in and emptying them again
+/// was a tenth of the walk. What the symbol's completion and linking do to
+/// them meanwhile is noted here and done when they are filled in.
+struct DeferredMembers {
+  const SymbolRecord* records = nullptr;  // the kept expansion's records
+  std::size_t count = 0;                  // records 1..count; 0: none held back
+  std::size_t leading_named = 0;          // records 1..leading_named have names
+  std::size_t leading_members = 0;        // records 1..leading_members are members
+  bool rest_unnamed = false;              // no record after those has a name
+  bool completed = false;                 // CompleteSizes ran, with these values:
+  std::uint32_t fstart = 0;
+  std::uint32_t fend = 0;
+  std::uint32_t address_size = 0;
+  bool names_cleared = false;             // ClearMemberNames ran after it
+
+  bool held() const { return count != 0; }
+  bool Holds(std::size_t index) const { return index - 1 < count; }
+  /// Once their names are emptied, every held record is passed over.
+  bool AllUnnamed() const { return names_cleared && rest_unnamed; }
+};
+
 /// The table in which one symbol is built: record 0 is the symbol, records
 /// 1..8191 its members, 8192..16383 its static copies. The 26 MB of records
 /// come in blocks made (empty) when a conversion first reaches them, and
@@ -23,21 +47,40 @@ inline constexpr std::size_t kMaxExpansionPairs = 2000;
 class SymbolTable {
  public:
   SymbolRecord& operator[](std::size_t index) {
-    std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
-    if (!block) block = std::make_unique<SymbolRecord[]>(kBlockRecords);
-    return block[index % kBlockRecords];
+    if (deferred_.Holds(index)) [[unlikely]] FillDeferred();
+    return Slot(index);
   }
   const SymbolRecord& operator[](std::size_t index) const {
     static const SymbolRecord kEmpty{};
+    // The table itself is never const: a const reading fills in held-back
+    // records like any other.
+    if (deferred_.Holds(index)) [[unlikely]] const_cast<SymbolTable*>(this)->FillDeferred();
     const std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
     return block ? block[index % kBlockRecords] : kEmpty;
   }
   std::size_t size() const { return kSymbolTableRecords; }
 
+  /// Records 1..members.count are `members.records`, filled in when first
+  /// reached; they must be empty in the table now.
+  void Defer(const DeferredMembers& members) { deferred_ = members; }
+  const DeferredMembers& deferred() const { return deferred_; }
+  DeferredMembers& deferred() { return deferred_; }
+  /// Forgets the held-back records; their slots were never filled.
+  void DropDeferred() { deferred_ = DeferredMembers{}; }
+
  private:
   static constexpr std::size_t kBlockRecords = 256;
   static_assert(kSymbolTableRecords % kBlockRecords == 0);
+
+  SymbolRecord& Slot(std::size_t index) {
+    std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
+    if (!block) block = std::make_unique<SymbolRecord[]>(kBlockRecords);
+    return block[index % kBlockRecords];
+  }
+  void FillDeferred();
+
   std::array<std::unique_ptr<SymbolRecord[]>, kSymbolTableRecords / kBlockRecords> blocks_;
+  DeferredMembers deferred_;
 };
 
 /// A structure already being expanded at `nest`: blocks its expansion deeper.

@@ -32,7 +32,18 @@ bool LinkStructure(DwarfRun& dwarf, SymbolState& state) {
 }  // namespace
 
 void ClearMemberNames(SymbolState& state) {
-  for (std::size_t i = 1; i < kWorkingRecords && !state.table[i].name.empty(); ++i) {
+  std::size_t first = 1;
+  if (DeferredMembers& held = state.table.deferred(); held.held()) {
+    // Held-back records have their names emptied when they are filled in;
+    // an unnamed one among them ends the run of names as it would here.
+    if (held.names_cleared || held.leading_named < held.count) {
+      held.names_cleared = true;
+      return;
+    }
+    held.names_cleared = true;
+    first = held.count + 1;
+  }
+  for (std::size_t i = first; i < kWorkingRecords && !state.table[i].name.empty(); ++i) {
     state.table[i].name.clear();
   }
 }

@@ -46,14 +46,22 @@ inline std::size_t WorkingRecordsEnd(const SymbolState& state) {
 /// of the symbol in `state` that may go to the symbol file, in file order:
 /// record 0 and the working records after it, then the static copies.
 /// `next` is the record after it in the table (null for the last).
+///
+/// Held-back member records whose names are all emptied would each be
+/// passed over: they are not filled in for that, and the record before them
+/// reads the first one's ident from the kept expansion (filling in changes
+/// no ident).
 template <typename Write>
 void ForEachSymbolRecord(SymbolState& state, Write&& write) {
   const SymbolTable& table = state.table;  // reading makes no record block
-  const auto after = [&table](std::size_t i) -> const SymbolRecord* {
+  const DeferredMembers& held = table.deferred();
+  const auto after = [&table, &held](std::size_t i) -> const SymbolRecord* {
+    if (held.Holds(i + 1)) return &held.records[i];
     return i + 1 < table.size() ? &table[i + 1] : nullptr;
   };
   const std::size_t working_end = WorkingRecordsEnd(state);
   for (std::size_t i = 0; i < working_end; ++i) {
+    if (held.Holds(i) && held.AllUnnamed()) continue;
     write(state.table[i], after(i), static_cast<int>(i), i);
   }
   const std::size_t copies_end =
