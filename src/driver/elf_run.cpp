@@ -61,21 +61,20 @@ void TakeLines(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
 // The line program needs nothing of the walk but the DWARF version it
-// leaves, so without a trace it is decoded beside the walk.
+// leaves, nor any ELF symbol, so without a trace it is decoded beside the
+// location lists, the symbol table and the walk.
 void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
                const OutputFileSet& names, ByteReader& reader, elf::ElfSymbolTable& symbols) {
   run.PutMessage("GetSection()\n");
   elf::GetSection(run, reader, dwarf.elf, out.symbol);
+  std::optional<LinePartThread> beside;
+  if (LinePartMayRunBeside(run.options())) beside.emplace(run.options(), reader, dwarf.elf, names);
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);
   }
   run.PutMessage("GetDebugSymTabAll()\n");
   elf::GetDebugSymTabAll(run, reader, dwarf.elf, symbols, out.symbol);
-  std::optional<LinePartThread> beside;
-  if (LinePartMayRunBeside(run.options())) {
-    beside.emplace(run.options(), reader, dwarf.elf, symbols, names);
-  }
   run.PutMessage("GetDebugInfoAll()\n");
   dwarf::GetDebugInfoAll(dwarf, out.symbol);
   TakeLines(run, dwarf, out, beside);

@@ -19,9 +19,8 @@ bool LinePartMayRunBeside(const ConvertOptions& options) {
 }
 
 LinePartThread::LinePartThread(const ConvertOptions& options, const ByteReader& reader,
-                               const elf::ElfFile& elf, const elf::ElfSymbolTable& symbols,
-                               const OutputFileSet& names)
-    : options_(options), reader_(reader), elf_(elf), symbols_(symbols), names_(names) {
+                               const elf::ElfFile& elf, const OutputFileSet& names)
+    : options_(options), reader_(reader), elf_(elf), names_(names) {
   elf_.dwarf.dwarf_version = dwarf::LastUnitVersion(reader_, elf_);
   try {
     thread_ = std::thread([this] { outcome_ = Run(); });
@@ -54,7 +53,7 @@ LinePartOutcome LinePartThread::Run() {
   LinePartOutcome outcome;
   MessageChannel recorder(&outcome.messages);
   RunContext run(options_, recorder);
-  dwarf::DwarfRun dwarf{run, reader_, elf_, symbols_, dwarf::MemberStore(nullptr, 0)};
+  dwarf::DwarfRun dwarf{run, reader_, elf_, no_symbols_, dwarf::MemberStore(nullptr, 0)};
   auto builder = std::make_unique<LineFileBuilder>();
   OutputFile line_work;
   line_work.CreateReadBack(*builder);

@@ -31,12 +31,14 @@ bool LinePartMayRunBeside(const ConvertOptions& options);
 /// works on copies of the switches, the reader and the ElfFile (the walk
 /// rewrites the DWARF version and the member switches as it goes) and a run
 /// context of its own that only records; it writes nothing the walk reads.
-/// `symbols` is only read by either side. When the system gives no second
-/// thread, Finish runs the line part.
+/// The line programs read no ELF symbol, so the thread starts as soon as
+/// the sections are known, while the run still reads the location lists
+/// and the symbol table. When the system gives no second thread, Finish
+/// runs the line part.
 class LinePartThread {
  public:
   LinePartThread(const ConvertOptions& options, const ByteReader& reader, const elf::ElfFile& elf,
-                 const elf::ElfSymbolTable& symbols, const OutputFileSet& names);
+                 const OutputFileSet& names);
   ~LinePartThread();
   LinePartThread(const LinePartThread&) = delete;
   LinePartThread& operator=(const LinePartThread&) = delete;
@@ -52,7 +54,7 @@ class LinePartThread {
   ConvertOptions options_;
   ByteReader reader_;
   elf::ElfFile elf_;
-  const elf::ElfSymbolTable& symbols_;
+  const elf::ElfSymbolTable no_symbols_;
   const OutputFileSet& names_;
   LinePartOutcome outcome_;
   std::thread thread_;
