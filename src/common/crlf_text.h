@@ -24,10 +24,7 @@ class CrLfText {
   /// Text of any bytes: each "\n" in it is stored as CR LF.
   CrLfText& Text(std::string_view text) {
     // Names seldom hold a line feed: those without one are copied whole.
-    if (text.size() <= Room() / 2 &&
-        (text.empty() || std::memchr(text.data(), '\n', text.size()) == nullptr)) {
-      return Plain(text);
-    }
+    if (text.size() <= Room() / 2 && !HoldsLineFeed(text)) return Plain(text);
     if (text.size() > Room() / 2) text = text.substr(0, Room() / 2);
     for (const char c : text) {
       if (c == '\n') chars_[size_++] = '\r';
@@ -72,6 +69,14 @@ class CrLfText {
   std::string_view view() const { return {chars_, size_}; }
 
  private:
+  // Most texts are short names: a loop over them costs less than a call.
+  static bool HoldsLineFeed(std::string_view text) {
+    if (text.size() > 32) return std::memchr(text.data(), '\n', text.size()) != nullptr;
+    for (const char c : text) {
+      if (c == '\n') return true;
+    }
+    return false;
+  }
   std::size_t Room() const { return kCapacity - size_; }
   CrLfText& PlainCut(std::string_view text) {
     std::memcpy(chars_ + size_, text.data(), Room());

@@ -21,7 +21,6 @@ class DepthGuard {
 
 void TraceAttribute(DebugInfoWalk& walk, int nest, std::uint32_t tag, const AttributeRead& read) {
   RunContext& run = walk.run();
-  if (!run.tracing()) return;
   std::string attribute, form;
   AttributeName(run, attribute, read.attribute_spec.attribute);
   FormName(run, form, read.attribute_spec.form);
@@ -93,6 +92,8 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
                     owner, tag_name.c_str(), static_cast<int>(index), static_cast<int>(saved),
                     nest, walk.state.table[saved].name.c_str());
   }
+  // The trace switches on only between a unit's top-level entries.
+  const bool tracing = run.tracing();
   EntryPlace place{decl, nest, index, saved, owner, pos};
   AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
@@ -100,7 +101,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     read.last = i + 1 == decl.attribute_specs.size();
     pos = ReadRuleAttribute(walk, pos, read);
     place.pos = pos;
-    TraceAttribute(walk, nest, decl.tag, read);
+    if (tracing) TraceAttribute(walk, nest, decl.tag, read);
     ApplyEntryRule(walk, place, read);
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
