@@ -101,10 +101,7 @@ void LineProgramRun::ApplyExtended(const LineOp& op) {
 // Outside RX, a special opcode that does not follow an extended opcode also
 // records its new line at the address before the advance.
 void LineProgramRun::ApplySpecial(const LineOp& op) {
-  last_step_ = settings_.special_steps != nullptr
-                   ? (*settings_.special_steps)[op.opcode]
-                   : ComputeSpecialStep(op.opcode, settings_.opcode_base, settings_.line_range,
-                                        settings_.minimum_instruction_length);
+  last_step_ = (*settings_.special_steps)[op.opcode];
   AdvanceLine(last_step_.line_delta);
   if (!settings_.rx_target && op.opcode >= 10 && regs_.previous_opcode != 0) Record();
   regs_.address += static_cast<std::uint32_t>(last_step_.address_delta);

@@ -25,7 +25,7 @@ struct LineProgramSettings {
   /// the address before a special opcode's advance nor on a line advance
   /// that follows an extended opcode.
   bool rx_target = false;
-  /// The special opcodes' steps for these header values.
+  /// The special opcodes' steps for these header values (always given).
   const SpecialStepTable* special_steps = nullptr;
 };
 

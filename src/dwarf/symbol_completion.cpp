@@ -51,18 +51,16 @@ void CompleteSizes(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const SymbolRecord& symbol = state.table[0];
   DeferredMembers& held = state.table.deferred();
-  std::size_t first = 0;
-  if (held.held() && !held.completed && !held.names_cleared) {
+  const bool deferring = held.held() && !held.completed && !held.names_cleared;
+  if (deferring) {
     held.completed = true;
     held.fstart = symbol.fstart;
     held.fend = symbol.fend;
     held.address_size = walk.address_size;
-    if (!symbol.name.empty()) CompleteRecord(state.table[0], symbol.fstart, symbol.fend,
-                                             walk.address_size);
-    first = held.count + 1;
   }
   const std::size_t last = std::min(LastUsedRecord(walk), kWorkingRecords - 1);
-  for (std::size_t i = first; i <= last; ++i) {
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (deferring && held.Holds(i)) continue;
     if (!state.table[i].name.empty()) {
       CompleteRecord(state.table[i], symbol.fstart, symbol.fend, walk.address_size);
     }

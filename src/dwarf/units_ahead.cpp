@@ -167,8 +167,10 @@ void UnitsAhead::RunHelper() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       claims_[u] = converted ? Claim::kHeld : Claim::kFree;
-      if (!converted) FreeSlotOf(u);
-      if (!converted) stopping_ = true;
+      if (!converted) {
+        FreeSlotOf(u);
+        stopping_ = true;
+      }
       wake_writer = writer_waiting_ && writer_at_ == u;
     }
     if (wake_writer) writer_turn_.notify_one();
