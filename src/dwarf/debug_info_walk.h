@@ -39,12 +39,10 @@ struct UnitContext {
 
 /// Everything the walk over .debug_info keeps for one run. Allocated once
 /// per run (the symbol table is large); per-unit parts are refilled.
-/// One attribute as the rules see it: its attribute/form pair, the value read, and
-/// for block forms the decoded first operation.
+/// One attribute as the rules see it: its attribute/form pair and the value read.
 struct AttributeRead {
   AttributeSpec attribute_spec;
   AttributeValue value;
-  LocationOp op;
   std::string op_text;  // decoded operation or encoding name, for the trace
   bool last = false;    // the last attribute/form pair of the declaration
 };

@@ -47,10 +47,4 @@ enum Attribute : std::uint32_t {
   kAtType = 0x49,
 };
 
-// DW_OP codes the entry rules test directly.
-inline constexpr std::uint8_t kOpAddr = 0x03;
-inline constexpr std::uint8_t kOpConst4u = 0x0c;
-inline constexpr std::uint8_t kOpConst4s = 0x0d;
-inline constexpr std::uint8_t kOpPlusUconst = 0x23;
-
 }  // namespace quenmar::dwarf

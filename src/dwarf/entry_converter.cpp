@@ -55,14 +55,15 @@ SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
 
 std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
   read.value.Clear();
-  read.op = LocationOp{};
   read.op_text.clear();
   pos = ReadAttribute(walk.reader(), walk.address_size, read.attribute_spec.form, read.value, pos);
   const std::uint32_t form = FormOf(read);
+  if (!walk.run().tracing()) return pos;
+  // The rules classify a block by its bytes; the decoded operation is shown only.
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
-    DecodeLocationOp(block, 0, walk.address_size, walk.target, read.op,
-                     walk.run().tracing() ? &read.op_text : nullptr);
+    LocationOp first;
+    DecodeLocationOp(block, 0, walk.address_size, walk.target, first, &read.op_text);
   } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }

@@ -11,6 +11,11 @@ constexpr std::size_t kMaxProgramNameChars = 255;
 
 SymbolRecord& Record0(DebugInfoWalk& walk) { return walk.state.table[0]; }
 
+// A block attribute's bytes; past the block the value area reads zero.
+ByteReader BlockOf(const DebugInfoWalk& walk, const AttributeRead& read) {
+  return read.value.AreaReader(walk.reader().byte_order_flag());
+}
+
 void SetFunctionRange(DebugInfoWalk& walk, SymbolRecord& record) {
   record.fstart = walk.unit.function_low;
   record.fend = walk.unit.function_high;
@@ -58,7 +63,7 @@ void FrameBaseRule(DebugInfoWalk& walk, const AttributeRead& read) {
     ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low,
                       Record0(walk));
   } else if (FormOf(read) == kFormBlock1) {
-    walk.unit.frame_base = {read.op.op, read.op.operand1, read.op.operand2};
+    walk.unit.frame_base = FrameBaseFromBlock(walk.dwarf, BlockOf(walk, read));
   }
 }
 
@@ -114,8 +119,8 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
 
 void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
-  const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
-  const BlockLocation where = ClassifyLocationBlock(walk.dwarf, block, walk.unit.frame_base);
+  const BlockLocation where =
+      ClassifyLocationBlock(walk.dwarf, BlockOf(walk, read), walk.unit.frame_base);
   switch (where.kind) {
     case BlockLocation::Kind::kNoEffect:
       return;
@@ -199,14 +204,6 @@ void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeR
   }
 }
 
-void LabelBlockAddress(DebugInfoWalk& walk, const AttributeRead& read) {
-  const std::uint32_t op = read.op.op;
-  if (op != kOpAddr && op != kOpConst4u && op != kOpConst4s) return;
-  SymbolRecord& record = Record0(walk);
-  record.located = 1;
-  record.location = read.op.value;  // the decoder cuts an address to 16 bits for size 2
-}
-
 void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   const std::uint32_t form = FormOf(read);
@@ -226,7 +223,11 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
       walk.unit.function_high = record.location;
     }
   } else if ((attribute == kAtLowPc || attribute == kAtLocation) && form == kFormBlock1) {
-    LabelBlockAddress(walk, read);
+    std::uint32_t address = 0;
+    if (LabelBlockAddress(walk.dwarf, BlockOf(walk, read), address)) {
+      record.located = 1;
+      record.location = address;
+    }
   }
 }
 

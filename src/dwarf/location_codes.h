@@ -7,6 +7,7 @@ namespace quenmar::dwarf {
 inline constexpr std::uint32_t kOpAddr = 0x03;
 inline constexpr std::uint32_t kOpConst4u = 0x0C;
 inline constexpr std::uint32_t kOpConst4s = 0x0D;
+inline constexpr std::uint32_t kOpPlusUconst = 0x23;
 inline constexpr std::uint32_t kOpReg0 = 0x50;
 inline constexpr std::uint32_t kOpReg7 = 0x57;
 inline constexpr std::uint32_t kOpReg31 = 0x6F;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dwarf/dwarf_codes.h"
+#include "dwarf/location_codes.h"
 #include "dwarf/entry_rules.h"
 #include "dwarf/symbol_writer.h"
 

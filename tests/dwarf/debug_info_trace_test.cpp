@@ -5,6 +5,7 @@
 
 #include "dwarf/attribute_reader.h"
 #include "dwarf/dwarf_codes.h"
+#include "dwarf/location_codes.h"
 #include "support/temp_dir.h"
 #include "support/walk_harness.h"
 

@@ -2,6 +2,7 @@
 
 #include "dwarf/attribute_reader.h"
 #include "dwarf/dwarf_codes.h"
+#include "dwarf/location_codes.h"
 
 namespace quenmar::testing {
 

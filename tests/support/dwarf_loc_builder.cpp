@@ -39,6 +39,11 @@ LocationExpr& LocationExpr::Const4u(std::uint32_t value) {
   return *this;
 }
 
+LocationExpr& LocationExpr::Const4s(std::int32_t value) {
+  writer_.U8(0x0D).U32(static_cast<std::uint32_t>(value));
+  return *this;
+}
+
 void LocListBuilder::Address(std::uint32_t value) {
   if (address_size_ == 2) writer_.U16(value);
   else writer_.U32(value);

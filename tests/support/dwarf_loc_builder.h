@@ -23,6 +23,7 @@ class LocationExpr {
   LocationExpr& Bregx(std::uint32_t reg, std::int32_t offset);
   LocationExpr& Piece(std::uint32_t size);
   LocationExpr& Const4u(std::uint32_t value);
+  LocationExpr& Const4s(std::int32_t value);
   const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
 
  private:

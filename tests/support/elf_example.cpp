@@ -2,6 +2,7 @@
 
 #include "dwarf/attribute_reader.h"
 #include "dwarf/dwarf_codes.h"
+#include "dwarf/location_codes.h"
 #include "elf/elf_file.h"
 #include "support/dwarf_builder.h"
 #include "support/dwarf_line_builder.h"
