@@ -8,9 +8,9 @@
 #include "common/byte_reader.h"
 #include "common/message_channel.h"
 #include "common/run_context.h"
-#include "dwarf/attribute_reader.h"
-#include "dwarf/debug_info_walk.h"
-#include "dwarf/entry_index.h"
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/walk/debug_info_walk.h"
+#include "dwarf/walk/entry_index.h"
 
 namespace {
 

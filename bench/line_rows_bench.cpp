@@ -7,7 +7,7 @@
 #include "common/message_channel.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
-#include "dwarf/line_rows.h"
+#include "dwarf/line/line_rows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/byte_reader.h"
-#include "dwarf/location.h"
+#include "dwarf/location/location.h"
 
 namespace {
 

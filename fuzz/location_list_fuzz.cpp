@@ -14,7 +14,7 @@
 #include "common/message_channel.h"
 #include "common/run_context.h"
 #include "dwarf/dwarf_run.h"
-#include "dwarf/location.h"
+#include "dwarf/location/location.h"
 #include "dwarf/passes.h"
 #include "elf/symbol_table.h"
 

@@ -5,7 +5,7 @@
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
-#include "dwarf/member_store.h"
+#include "dwarf/symbols/member_store.h"
 #include "dwarf/passes.h"
 #include "elf/section_table.h"
 #include "elf/srecord_writer.h"

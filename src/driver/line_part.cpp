@@ -9,7 +9,7 @@
 #include "common/run_context.h"
 #include "driver/line_file_builder.h"
 #include "dwarf/dwarf_run.h"
-#include "dwarf/last_unit_version.h"
+#include "dwarf/format/last_unit_version.h"
 #include "dwarf/passes.h"
 
 namespace quenmar {

@@ -3,8 +3,8 @@
 
 #include "common/byte_reader.h"
 #include "common/run_context.h"
-#include "dwarf/member_store.h"
-#include "dwarf/struct_variable_list.h"
+#include "dwarf/symbols/member_store.h"
+#include "dwarf/symbols/struct_variable_list.h"
 #include "elf/elf_file.h"
 #include "elf/symbol_table.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "dwarf/member_store.h"
+#include "dwarf/symbols/member_store.h"
 #include "platform/scratch_store.h"
 
 namespace quenmar {

@@ -1,8 +1,8 @@
 #include "support/c_abbrevs.h"
 
-#include "dwarf/attribute_reader.h"
-#include "dwarf/dwarf_codes.h"
-#include "dwarf/location_codes.h"
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/location/location_codes.h"
 
 namespace quenmar::testing {
 

@@ -1,8 +1,8 @@
 #include "support/elf_example.h"
 
-#include "dwarf/attribute_reader.h"
-#include "dwarf/dwarf_codes.h"
-#include "dwarf/location_codes.h"
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/location/location_codes.h"
 #include "elf/elf_file.h"
 #include "support/dwarf_builder.h"
 #include "support/dwarf_line_builder.h"

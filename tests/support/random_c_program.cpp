@@ -1,7 +1,7 @@
 #include "support/random_c_program.h"
 
-#include "dwarf/attribute_reader.h"
-#include "dwarf/dwarf_codes.h"
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/dwarf_codes.h"
 
 namespace quenmar::testing {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "dwarf/member_store.h"
+#include "dwarf/symbols/member_store.h"
 #include "dwarf/passes.h"
-#include "dwarf/symbol_writer.h"
+#include "dwarf/symbols/symbol_writer.h"
 
 namespace quenmar::testing {
 

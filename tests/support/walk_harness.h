@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/run_context.h"
-#include "dwarf/debug_info_walk.h"
+#include "dwarf/walk/debug_info_walk.h"
 #include "elf/symbol_table.h"
 #include "platform/scratch_store.h"
 #include "support/dwarf_builder.h"

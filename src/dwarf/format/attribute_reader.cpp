@@ -1,0 +1,236 @@
+#include "dwarf/format/attribute_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "common/dump_format.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+// A dump field "0xAB " is five characters; the text holds the whole fields
+// that fit in 256 characters.
+constexpr std::size_t kDumpFieldChars = 5;
+constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
+
+// The area keeps numbers least significant byte first, as they lie in
+// memory on a little-endian machine: there one copy stores them.
+void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(value.area.data(), &number, bytes);
+  } else {
+    for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  }
+  value.area_written = std::max(value.area_written, bytes);
+}
+
+void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos, std::size_t count) {
+  value.SetDumpText(reader, pos, std::min(count, kMaxDumpBytes));
+}
+
+// A fixed-size number of `size` bytes read in the file's order.
+std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                       unsigned size) {
+  std::uint64_t number = 0;
+  const std::size_t next = reader.ReadField(number, pos, size);
+  StoreNumber(value, number, size == 8 ? 8 : 4);
+  DumpBytes(reader, value, pos, size);
+  value.length = size;
+  return next;
+}
+
+std::size_t ReadBlock(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                      std::uint32_t block_length) {
+  const auto bytes = reader.Bytes(pos, std::min<std::size_t>(block_length, kValueAreaBytes));
+  std::copy(bytes.begin(), bytes.end(), value.area.begin());
+  value.area_written = std::max(value.area_written, bytes.size());
+  DumpBytes(reader, value, pos, block_length);
+  value.length = block_length;
+  return pos + block_length;
+}
+
+std::size_t ReadString(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
+  const std::string_view text = reader.CString(pos);
+  value.SetImageText(text.substr(0, kValueTextChars));
+  value.length = static_cast<std::uint32_t>(text.size() + 1);
+  return pos + text.size() + 1;
+}
+
+std::size_t ReadLeb(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+                    bool is_signed) {
+  std::uint32_t number = 0;
+  std::size_t next = pos;
+  if (is_signed) {
+    std::int32_t signed_number = 0;
+    next = reader.ReadSLEB128(signed_number, pos);
+    number = static_cast<std::uint32_t>(signed_number);
+  } else {
+    next = reader.ReadULEB128(number, pos);
+  }
+  StoreNumber(value, number, 4);
+  value.SetHexText(number);
+  value.length = static_cast<std::uint32_t>(next - pos);
+  return next;
+}
+
+// Eight bytes kept as they lie in the file.
+std::size_t ReadRef8(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
+  for (std::size_t i = 0; i < 8; ++i) value.area[i] = reader.U8(pos + i);
+  value.area_written = std::max<std::size_t>(value.area_written, 8);
+  DumpBytes(reader, value, pos, 8);
+  value.length = 8;
+  return pos + 8;
+}
+
+std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
+                           std::uint32_t form, AttributeValue& value, std::size_t pos) {
+  std::uint32_t count = 0;
+  switch (form) {
+    case kFormAddr: return ReadNumber(reader, value, pos, address_size);
+    case kFormBlock2: return ReadBlock(reader, value, pos + 2, reader.U16At(pos));
+    case kFormBlock4: return ReadBlock(reader, value, pos + 4, reader.U32At(pos));
+    case kFormBlock: {
+      const std::size_t start = reader.ReadULEB128(count, pos);
+      return ReadBlock(reader, value, start, count);
+    }
+    case kFormBlock1: return ReadBlock(reader, value, pos + 1, reader.U8(pos));
+    case kFormData1:
+    case kFormFlag:
+    case kFormRef1: return ReadNumber(reader, value, pos, 1);
+    case kFormData2:
+    case kFormRef2: return ReadNumber(reader, value, pos, 2);
+    case kFormData4:
+    case kFormStrp:
+    case kFormRefAddr:
+    case kFormRef4: return ReadNumber(reader, value, pos, 4);
+    case kFormData8: return ReadNumber(reader, value, pos, 8);
+    case kFormString: return ReadString(reader, value, pos);
+    case kFormSdata: return ReadLeb(reader, value, pos, true);
+    case kFormUdata:
+    case kFormRefUdata: return ReadLeb(reader, value, pos, false);
+    case kFormRef8: return ReadRef8(reader, value, pos);
+    default: return pos;  // unknown: nothing read, the position stays
+  }
+}
+
+// A chain of DW_FORM_indirect codes is followed in a loop: every step
+// consumes at least one byte, and past the image the code reads as 0.
+// False when the chain runs into the end of the image.
+bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos) {
+  while (form == kFormIndirect) {
+    const std::size_t next = reader.ReadULEB128(form, pos);
+    if (next == pos) return false;
+    pos = next;
+  }
+  return true;
+}
+
+std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
+  std::uint32_t unused = 0;
+  return reader.ReadULEB128(unused, pos);
+}
+
+}  // namespace
+
+void AttributeValue::Clear() {
+  std::fill_n(area.begin(), area_written, std::uint8_t{0});
+  area_written = 0;
+  text_.clear();
+  source_ = TextSource::kReady;
+  length = 0;
+  form = 0;
+}
+
+const std::string& AttributeValue::text() const {
+  if (source_ == TextSource::kDump) {
+    FormatDumpValues(dump_reader_, text_, dump_pos_, dump_count_, 1);
+  } else if (source_ == TextSource::kHex) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "0x%X", hex_number_);
+    text_ = digits;
+  } else if (source_ == TextSource::kImage) {
+    text_.assign(image_text_);
+  }
+  source_ = TextSource::kReady;
+  return text_;
+}
+
+// Names are the most common texts read: they are taken from the image as
+// they stand, without a copy per attribute.
+std::string_view AttributeValue::text_view() const {
+  return source_ == TextSource::kImage ? image_text_ : std::string_view(text());
+}
+
+void AttributeValue::SetImageText(std::string_view characters) {
+  text_.clear();
+  image_text_ = characters;
+  source_ = TextSource::kImage;
+}
+
+void AttributeValue::SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count) {
+  text_.clear();
+  dump_reader_ = reader;
+  dump_pos_ = pos;
+  dump_count_ = count;
+  source_ = TextSource::kDump;
+}
+
+void AttributeValue::SetHexText(std::uint32_t number) {
+  text_.clear();
+  hex_number_ = number;
+  source_ = TextSource::kHex;
+}
+
+std::uint32_t AttributeValue::Number() const {
+  return static_cast<std::uint32_t>(area[0]) | static_cast<std::uint32_t>(area[1]) << 8 |
+         static_cast<std::uint32_t>(area[2]) << 16 | static_cast<std::uint32_t>(area[3]) << 24;
+}
+
+ByteReader AttributeValue::AreaReader(std::uint32_t byte_order_flag) const {
+  return ByteReader(std::span<const std::uint8_t>(area.data(), area.size()), byte_order_flag);
+}
+
+std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          AttributeValue& value, std::size_t pos) {
+  if (!FollowIndirect(reader, form, pos)) return pos;
+  value.form = form;
+  return ReadDirectForm(reader, address_size, form, value, pos);
+}
+
+std::size_t SkipAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
+                          std::size_t pos, std::uint32_t& form_read) {
+  form_read = 0;
+  if (!FollowIndirect(reader, form, pos)) return pos;
+  form_read = form;
+  std::uint32_t length = 0;
+  switch (form) {
+    case kFormAddr: return pos + address_size;
+    case kFormBlock2: return pos + 2 + reader.U16At(pos);
+    case kFormBlock4: return pos + 4 + reader.U32At(pos);
+    case kFormBlock: {
+      const std::size_t start = reader.ReadULEB128(length, pos);
+      return start + length;
+    }
+    case kFormBlock1: return pos + 1 + reader.U8(pos);
+    case kFormData1:
+    case kFormFlag:
+    case kFormRef1: return pos + 1;
+    case kFormData2:
+    case kFormRef2: return pos + 2;
+    case kFormData4:
+    case kFormStrp:
+    case kFormRefAddr:
+    case kFormRef4: return pos + 4;
+    case kFormData8:
+    case kFormRef8: return pos + 8;
+    case kFormString: return pos + reader.CString(pos).size() + 1;
+    case kFormSdata:
+    case kFormUdata:
+    case kFormRefUdata: return SkipLeb(reader, pos);
+    default: return pos;
+  }
+}
+
+}  // namespace quenmar::dwarf

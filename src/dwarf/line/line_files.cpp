@@ -1,0 +1,106 @@
+#include "dwarf/line/line_files.h"
+
+#include <string>
+
+#include "common/text_append.h"
+#include "common/text_match.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::string_view kSourceExtensions[] = {".c", ".s", ".asm", ".src"};
+
+// "<lead><name>\n". The name is C text: it ends at its first zero byte.
+void WriteNameLine(OutputFile& file, std::string_view lead, std::string_view name) {
+  TextLine line;
+  file.Write(line.Text(lead).Text(name.substr(0, name.find('\0'))).Char('\n').view());
+}
+
+// "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table.
+void WriteOverIndexLine(OutputFile& file, std::string_view what, int index, int count) {
+  TextLine line;
+  line.Text("/****  ").Text(what).Char('(').Signed(index).Text(") Regs(").Signed(count);
+  file.Write(line.Text(")\n").view());
+}
+
+}  // namespace
+
+// A file whose directory index lies beyond the unit's directories keeps an
+// empty directory name (its directory line is the over-index comment).
+std::string_view LineUnitTables::DirectoryNameOf(std::int8_t index) const {
+  if (index < 1 || static_cast<std::size_t>(index) > directories.size()) return {};
+  return directories[static_cast<std::size_t>(index) - 1].view();
+}
+
+FileEntry* IncludeFileList::Find(std::string_view name) {
+  for (FileEntry& entry : entries_) {
+    if (MatchTypeName(entry.file_name.view(), name)) return &entry;
+  }
+  return nullptr;
+}
+
+bool IncludeFileList::Append(const FileEntry& file) {
+  if (entries_.size() >= kMaxIncludeFiles) return false;
+  entries_.push_back(file);
+  return true;
+}
+
+bool HasSourceExtension(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = file_name.substr(dot);
+  for (const std::string_view pattern : kSourceExtensions) {
+    if (MatchTypeName(extension, pattern)) return true;
+  }
+  return false;
+}
+
+void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
+  if (file_number > unit_.files.size()) {
+    WriteOverIndexLine(file_, "SrcNameOverIndex", static_cast<int>(file_number),
+                       static_cast<int>(unit_.files.size()));
+    return;
+  }
+  for (FileEntry& file : unit_.files) {
+    if (!HasSourceExtension(file.file_name.view())) continue;
+    EmitDirectoryLine(static_cast<std::int8_t>(file.directory_index));
+    WriteNameLine(file_, "+****  ", file.file_name.view());
+    file.used_mark = kFileUsed;
+    RememberIncludeFile(file);
+    return;
+  }
+}
+
+void LineFileWriter::EmitDirectoryLine(int directory_index) {
+  const int count = static_cast<int>(unit_.directories.size());
+  if (directory_index > count) {
+    WriteOverIndexLine(file_, "DirNameOverIndex", directory_index, count);
+  } else if (directory_index < 1) {
+    WriteDirectoryName("(null)");
+  } else {
+    WriteDirectoryName(unit_.directories[static_cast<std::size_t>(directory_index) - 1].view());
+  }
+}
+
+// With -r the directory lines stay in the file as comments for the viewer.
+void LineFileWriter::WriteDirectoryName(std::string_view name) {
+  WriteNameLine(file_, run_.DirectoryInfoWanted() ? "-****  " : "/****  ", name);
+}
+
+void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
+  if (run_.options().include_files == kOff) return;
+  if (FileEntry* listed = includes_.Find(file.file_name.view())) {
+    if (file.used_mark == kFileUsed) listed->used_mark = kFileUsed;
+    return;
+  }
+  includes_.Append(file);
+}
+
+void LineFileWriter::EmitIncludeFileSequence(const FileEntry& entry) {
+  file_.Write("#LNE_start_sequence#\n");
+  if (!entry.directory_name.empty()) WriteDirectoryName(entry.directory_name.view());
+  if (!entry.file_name.empty()) WriteNameLine(file_, "+****  ", entry.file_name.view());
+  file_.Write("$LNE_end_sequence=\n");
+}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,150 @@
+#include "dwarf/line/line_opcode.h"
+
+#include "common/run_context.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::uint8_t kConstAddPcOpcode = 8;
+
+LineOpKind ClassifyStandardOpcode(std::uint8_t opcode) {
+  switch (opcode) {
+    case 0: return LineOpKind::kExtended;
+    case 1: return LineOpKind::kCopy;
+    case 2: return LineOpKind::kAdvancePc;
+    case 3: return LineOpKind::kAdvanceLine;
+    case 4: return LineOpKind::kSetFile;
+    case 5: return LineOpKind::kSetColumn;
+    case 6:
+    case 7: return LineOpKind::kNothing;
+    case 8: return LineOpKind::kConstAddPc;
+    default: return LineOpKind::kFixedAdvancePc;
+  }
+}
+
+// The bits a set_address field of `size` bytes replaces, as ReadField stores them.
+std::uint32_t AddressMask(std::uint32_t size) {
+  switch (size) {
+    case 0:
+    case 1: return 0xFFu;
+    case 2: return 0xFFFFu;
+    case 4:
+    case 8: return 0xFFFFFFFFu;
+    default: return 0;
+  }
+}
+
+void DecodeExtended(const ByteReader& reader, LineOp& op, std::size_t pos,
+                    std::uint32_t address_size) {
+  op.sub_start = reader.ReadULEB128(op.operand, pos);
+  op.sub_opcode = reader.U8(op.sub_start);
+  if (op.sub_opcode == kSetAddress) {
+    reader.ReadField(op.address_value, op.sub_start + 1, address_size);
+    op.address_mask = AddressMask(address_size);
+  }
+  op.next = op.sub_start + op.operand;
+}
+
+}  // namespace
+
+LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) {
+  if (opcode <= 9) {
+    if (dwarf_version > 3 && opcode >= 6 && opcode != 9) return LineOpKind::kNothing;
+    return ClassifyStandardOpcode(opcode);
+  }
+  if (dwarf_version > 3) return LineOpKind::kNothing;
+  if (dwarf_version == 3 && opcode <= 12) {
+    return opcode == 12 ? LineOpKind::kSetIsa : LineOpKind::kNothing;
+  }
+  return LineOpKind::kSpecial;
+}
+
+LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
+                    std::uint32_t address_size) {
+  LineOp op;
+  op.opcode = reader.U8(pos);
+  op.kind = ClassifyLineOpcode(op.opcode, dwarf_version);
+  op.next = pos + 1;
+  switch (op.kind) {
+    case LineOpKind::kExtended:
+      DecodeExtended(reader, op, op.next, address_size);
+      break;
+    case LineOpKind::kAdvancePc:
+    case LineOpKind::kSetFile:
+    case LineOpKind::kSetColumn:
+    case LineOpKind::kSetIsa:
+      op.next = reader.ReadULEB128(op.operand, op.next);
+      break;
+    case LineOpKind::kAdvanceLine:
+      op.next = reader.ReadSLEB128(op.signed_operand, op.next);
+      break;
+    case LineOpKind::kFixedAdvancePc:
+      op.next = reader.ReadField(op.operand, op.next, 2);
+      break;
+    default:
+      break;
+  }
+  return op;
+}
+
+std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version) {
+  static constexpr const char* kStandard[] = {
+      "DW_LNS_extended(0x%02X)     ", "DW_copy(0x%02X)             ",
+      "DW_advence_pc(0x%02X)       ", "DW_advence_line(0x%02X)     ",
+      "DW_set_file(0x%02X)         ", "DW_set_column(0x%02X)       ",
+      "DW_negate_stmt(0x%02X)      ", "DW_set_basic_block(0x%02X)  ",
+      "DW_const_add_pc(0x%02X)     ", "DW_fixed_advence_pc(0x%02X) ",
+  };
+  static constexpr const char* kDwarf3[] = {
+      "DW_set_prologue_end(0x%02X) ", "DW_set_epilogue_begin(0x%02X)",
+      "DW_set_isa(0x%02X)          ",
+  };
+  const char* format = "DW_special(0x%02X)          ";
+  if (opcode <= 9) {
+    format = kStandard[opcode];
+  } else if (dwarf_version == 3 && opcode <= 12) {
+    format = kDwarf3[opcode - 10];
+  }
+  return FormatText(format, static_cast<unsigned>(opcode));
+}
+
+std::string LineSubOpLabel(std::uint8_t sub_opcode) {
+  switch (sub_opcode) {
+    case kEndSequence: return FormatText("DW_end_sequence(0x%02X) ", static_cast<unsigned>(sub_opcode));
+    case kSetAddress: return FormatText("DW_set_address(0x%02X)  ", static_cast<unsigned>(sub_opcode));
+    case kDefineFile: return FormatText("DW_define_file(0x%02X)  ", static_cast<unsigned>(sub_opcode));
+    default: return {};
+  }
+}
+
+SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
+                               std::uint32_t line_range, std::uint32_t minimum_instruction_length) {
+  const bool const_add_pc = opcode == kConstAddPcOpcode;
+  const std::int32_t adjusted =
+      (const_add_pc ? 255 : std::int32_t{opcode}) - static_cast<std::int32_t>(opcode_base);
+  const auto range = static_cast<std::int32_t>(line_range);
+  const std::int32_t remainder = range == 0 ? 0 : adjusted % range;
+  const std::int32_t quotient = range == 0 ? 0 : adjusted / range;
+  SpecialStep step;
+  step.line_delta = const_add_pc ? 0 : remainder - 1;
+  step.address_delta = quotient * static_cast<std::int32_t>(minimum_instruction_length);
+  return step;
+}
+
+void SpecialStepTable::Prepare(std::uint32_t opcode_base, std::uint32_t line_range,
+                               std::uint32_t minimum_instruction_length) {
+  if (made_ && opcode_base == opcode_base_ && line_range == line_range_ &&
+      minimum_instruction_length == minimum_instruction_length_) {
+    return;
+  }
+  for (std::size_t opcode = 0; opcode < steps_.size(); ++opcode) {
+    steps_[opcode] = ComputeSpecialStep(static_cast<std::uint8_t>(opcode), opcode_base, line_range,
+                                        minimum_instruction_length);
+  }
+  made_ = true;
+  opcode_base_ = opcode_base;
+  line_range_ = line_range;
+  minimum_instruction_length_ = minimum_instruction_length;
+}
+
+}  // namespace quenmar::dwarf

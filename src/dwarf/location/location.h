@@ -1,0 +1,101 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/byte_reader.h"
+#include "common/fixed_text.h"
+#include "common/output_file.h"
+#include "dwarf/dwarf_run.h"
+#include "dwarf/symbols/symbol_record.h"
+
+namespace quenmar::dwarf {
+
+/// Register naming follows e_machine: RX, SH, H8/300, and the
+/// extended-register family for every other machine (H8/300H, H8S, ...).
+enum class TargetFamily { kRx, kSh, kH8_300, kExtended };
+TargetFamily TargetFor(std::uint32_t e_machine);
+
+/// One decoded DW_OP operation. Handed over cleared; the decoder fills only
+/// what the operation defines.
+struct LocationOp {
+  std::uint16_t op = 0;
+  std::int32_t operand1 = 0;
+  std::int32_t operand2 = 0;
+  std::uint32_t value = 0;  // DW_OP_addr address, DW_OP_const4u/s constant
+};
+
+/// The frame base of the current subprogram: op and operands of the first
+/// operation of its DW_AT_frame_base block; all zero when none was seen.
+struct FrameBaseState {
+  std::uint32_t op = 0;
+  std::int32_t operand1 = 0;
+  std::int32_t operand2 = 0;
+};
+
+/// Decodes the operation at `pos` of `bytes` (a location block held in an
+/// attribute's value area, or .debug_loc in the image) into `op` and, when
+/// `text` is given, sets it to the trace text. Returns the position after
+/// the operation.
+std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
+                             TargetFamily target, LocationOp& op, std::string* text);
+
+/// `regn` for a register code and its operands; leaves `text` unchanged when
+/// the code has no name. Returns whether a name was written.
+bool FormatRegisterName(TargetFamily target, FixedText<32>& text, std::uint32_t code,
+                        std::int32_t operand1, std::int32_t operand2);
+
+/// Joins DW_OP_reg + DW_OP_piece rows of a LOCAL_R / LOCAL_F record into
+/// register-pair codes; true when at least one pair was formed.
+bool PairRegisterPieces(SymbolRecord& record);
+
+bool IsRegisterRelative(TargetFamily target, std::uint32_t code);
+
+/// Reads one location list at image position `pos` into `table` from row 0
+/// (rows run on across the list's entries), adding `base` to every address
+/// and tracing each operation into `trace`. Returns the position after the
+/// list's end entry, or the section end for a list cut off by it. With -l,
+/// or when `pos` lies outside the .debug_loc data recorded by
+/// GetDebugLocAll, nothing is read, the table is unchanged and `pos` is
+/// returned.
+std::size_t ReadLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
+                             FlocTable& table, std::size_t pos);
+
+/// What a DW_AT_location block says about a variable or parameter.
+struct BlockLocation {
+  enum class Kind { kNoEffect, kNon, kAddress, kRegister, kFrame };
+  Kind kind = Kind::kNoEffect;
+  std::uint32_t address = 0;  // kAddress (low 16 bits with a 2-byte address size)
+  /// regcode/regop1/regop2 were given. A DW_OP_regx followed by an operation
+  /// other than DW_OP_piece leaves them unset: the record keeps its register
+  /// fields, and regn is then empty.
+  bool registers_set = false;
+  std::uint32_t regcode = 0;
+  std::int32_t regop1 = 0;
+  std::int32_t regop2 = 0;
+  FixedText<32> regn;         // for kRegister and kFrame
+};
+
+/// Classifies a DW_FORM_block1/block2 location by its first operation.
+/// `block` reads the attribute's 256-byte value area (zero past the block).
+BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& block,
+                                    const FrameBaseState& frame_base);
+
+/// The frame-base state a DW_FORM_block1 DW_AT_frame_base sets: op and
+/// operands of its first operation.
+FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block);
+
+/// DW_AT_location or DW_AT_low_pc of a label in DW_FORM_block1: the value of
+/// a first DW_OP_addr, DW_OP_const4u or DW_OP_const4s; false for any other
+/// first operation (`address` is then unchanged).
+bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address);
+
+/// A DW_FORM_data4 location or frame base: reads the list at that offset of
+/// .debug_loc with `base` into the record's rows and sets regcode, regop1,
+/// regop2 from row 0 and regn. Leaves ident alone. Without a recorded
+/// .debug_loc, or with an offset outside it, the rows are all zero (regcode
+/// 0, regn unchanged).
+void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
+                       std::uint32_t base, SymbolRecord& record);
+
+}  // namespace quenmar::dwarf

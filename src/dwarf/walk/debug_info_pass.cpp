@@ -1,0 +1,204 @@
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "common/dump_format.h"
+#include "dwarf/walk/debug_info_walk.h"
+#include "dwarf/format/dwarf_names.h"
+#include "dwarf/passes.h"
+#include "dwarf/symbols/symbol_writer.h"
+#include "platform/front_end_slot.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::size_t kUnitHeaderBytes = 11;
+
+bool TimeBudgetApplies(const ConvertOptions& options) {
+  return options.dump == kOff && options.trace_trigger == kOff;
+}
+
+// Below this much .debug_info the helper's fixed costs (its own tables and
+// a window of held units filled for the first time) outweigh what it saves.
+constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
+
+// A trace follows the walk entry by entry, so it is never split; on one
+// processor a helper would only take turns with the walk.
+bool HelperMayWalk(const DwarfRun& dwarf) {
+  const elf::SectionHeader* info = dwarf.elf.Section(dwarf.elf.dwarf.debug_info);
+  return TimeBudgetApplies(dwarf.run.options()) && info != nullptr &&
+         info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
+}
+
+bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
+  return options.trace_trigger != kOff && options.trace_position == offset;
+}
+
+// Converts one top-level entry; false when the unit's conversion must end.
+bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
+               std::uint32_t start_time) {
+  RunContext& run = walk.run();
+  ConvertOptions& options = run.options();
+  const std::size_t offset = pos - walk.section_start;
+  std::uint32_t code = 0;
+  const Declaration* decl = nullptr;
+  pos = ReadEntryCode(walk, pos, code, decl);
+  std::string tag_name = "Null entry";
+  if (decl != nullptr) TagName(run, tag_name, decl->tag);
+  run.TraceFormat(&walk.file, "/[0x%04X] Tag[%s] Used .debug_addrev Section[% 3d] *\n",
+                  static_cast<unsigned>(offset), tag_name.c_str(), code);
+  if (decl == nullptr) return true;
+  if (TriggerAt(options, offset)) run.SwitchTraceOn();
+
+  pos = ConvertEntry(walk, pos, *decl, 0, current, 0);
+
+  const std::uint32_t elapsed = walk.clock() - start_time;
+  if (elapsed >= kUnitTimeBudgetMs && TimeBudgetApplies(options)) {
+    walk.time_over(walk, elapsed);
+    return false;
+  }
+  if (walk.state.alive()) {
+    CompleteSizes(walk);
+    if (walk.emit(walk) == 1) run.CountSymbol();
+  }
+  ResetSymbolState(walk);
+  return !MemberLimitReached(walk);
+}
+
+}  // namespace
+
+void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed) {
+  walk.run().PutMessage(FormatText("unit[%s] Struct MemberSize[%d] time over[%dmsec]!!\n",
+                                   walk.unit.unit_name.c_str(),
+                                   static_cast<int>(walk.dwarf.members.count()),
+                                   static_cast<int>(elapsed)));
+}
+
+bool MembersStillStored(const ConvertOptions& options) {
+  return options.no_local_structs == kOff || options.no_members == kOff;
+}
+
+// Reaching the limit ends the unit once; with -x and -z on the store no
+// longer grows, so later units are walked whole and write their symbols
+// without members (ending every later unit after its compile-unit entry
+// would lose all their symbols).
+bool MemberLimitReached(DebugInfoWalk& walk) {
+  ConvertOptions& options = walk.run().options();
+  const std::size_t count = walk.dwarf.members.count();
+  if (count < kMemberStoreLimit || !MembersStillStored(options)) return false;
+  walk.run().PutMessage(
+      FormatText("Struct MemberSize[%d] limit over!!\n", static_cast<int>(count)));
+  options.no_local_structs = kOn;
+  options.no_members = kOn;
+  return true;
+}
+
+DebugInfoWalk::DebugInfoWalk(DwarfRun& dwarf_run, OutputFile& symbol_file)
+    : dwarf(dwarf_run),
+      file(symbol_file),
+      clock(platform::TickCountMilliseconds),
+      emit([](DebugInfoWalk& walk) { return EmitSymbol(walk.dwarf, walk.state, walk.file); }),
+      time_over(PostTimeOver) {}
+
+void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
+  RunContext& run = walk.run();
+  run.TraceFormat(&walk.file, "/>>start[0x%08X] end[0x%08X] wide[0x%08X] info.address\n",
+                  static_cast<unsigned>(first_entry), static_cast<unsigned>(unit_end),
+                  static_cast<unsigned>(unit_end - first_entry));
+  BuildEntryIndex(walk, first_entry, unit_end);
+  if (walk.index.size() >= kMaxIndexedEntries) {
+    run.PutMessage(FormatText("Tag Size[%d] limit over!!\n", static_cast<int>(walk.index.size())));
+    return;
+  }
+  const std::size_t failing = CheckTypeCycles(walk);
+  if (failing < walk.index.size()) {
+    run.PutMessage(FormatText("Error!! self-destruct entry[0x%X] index[%d]\n",
+                              walk.index[failing].offset, static_cast<int>(failing)));
+    return;
+  }
+  const std::uint32_t start_time = walk.clock();
+  ResetUnitState(walk);
+  std::size_t current = 0;
+  std::size_t pos = first_entry;
+  while (pos < unit_end) {
+    if (!WalkEntry(walk, pos, current, start_time)) return;
+  }
+}
+
+std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
+  RunContext& run = walk.run();
+  const ByteReader& reader = walk.reader();
+  DumpFieldLine(run, &walk.file, "/length", reader, unit_pos, 1, 4);
+  DumpFieldLine(run, &walk.file, "/version", reader, unit_pos + 4, 1, 2);
+  DumpFieldLine(run, &walk.file, "/offset", reader, unit_pos + 6, 1, 4);
+  DumpFieldLine(run, &walk.file, "/size", reader, unit_pos + 10, 1, 1);
+  const std::uint32_t unit_length = reader.U32At(unit_pos);
+  walk.dwarf.elf.dwarf.dwarf_version = reader.U16At(unit_pos + 4);
+  const std::uint32_t abbrev_offset = reader.U32At(unit_pos + 6);
+  if (!ParseAbbreviations(walk, abbrev_offset)) return 0;
+
+  // unit_length is taken as it stands; a unit that claims to reach beyond
+  // .debug_info is walked up to the section end, and the pass then ends
+  // because the next unit would start at or beyond it.
+  const std::size_t next = unit_pos + std::size_t{unit_length} + 4;
+  WalkUnit(walk, unit_pos + kUnitHeaderBytes, std::min(next, walk.section_end));
+  return next;
+}
+
+bool StartDebugInfo(DebugInfoWalk& walk) {
+  const elf::ElfFile& elf = walk.dwarf.elf;
+  const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_info);
+  if (section == nullptr || section->sh_offset == 0) return false;
+  walk.section_start = section->sh_offset;
+  walk.address_size = elf.dwarf.address_size;
+  walk.target = TargetFor(elf.header.e_machine);
+  walk.section_end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
+  return true;
+}
+
+std::string UnitProgressStart(std::size_t pos, int unit_number) {
+  return FormatText("{0x%08X}.debug_info[%4d] ", static_cast<unsigned>(pos), unit_number);
+}
+
+void PostUnitProgress(DebugInfoWalk& walk, std::string progress, std::uint32_t spent,
+                      const FixedText<257>& unit_name) {
+  progress += FormatText("time[%4dms] Member[%8d] unit[%s]\n", static_cast<int>(spent),
+                         static_cast<int>(walk.dwarf.members.count()), unit_name.c_str());
+  walk.run().PutMessage(progress);
+}
+
+std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number) {
+  RunContext& run = walk.run();
+  if (TriggerAt(run.options(), pos - walk.section_start)) run.SwitchTraceOn();
+  run.TraceFormat(&walk.file,
+                  "/[0x%04X]<<<<<<<<<<<<<<<<<<<< .debug_info Section [% 3d] "
+                  ">>>>>>>>>>>>>>>>>>>>\n",
+                  static_cast<unsigned>(pos), unit_number);
+  std::string progress = UnitProgressStart(pos, unit_number);
+  const std::uint32_t before = walk.clock();
+  const std::size_t next = ReadUnitHeader(walk, pos);
+  const std::uint32_t spent = walk.clock() - before;
+  if (next == 0) return 0;
+  PostUnitProgress(walk, std::move(progress), spent, walk.unit.unit_name);
+  return next;
+}
+
+void WalkDebugInfo(DebugInfoWalk& walk) {
+  if (!StartDebugInfo(walk)) return;
+  // A position of 0 ends the walk: the unit found no .debug_abbrev.
+  std::size_t pos = walk.section_start;
+  for (int unit_number = 0; pos != 0 && pos < walk.section_end; ++unit_number) {
+    pos = WalkUnitAt(walk, pos, unit_number);
+  }
+}
+
+void GetDebugInfoAll(DwarfRun& dwarf, OutputFile& symbol_file) {
+  auto walk = std::make_unique<DebugInfoWalk>(dwarf, symbol_file);
+  if (HelperMayWalk(dwarf)) {
+    WalkDebugInfoWithHelper(*walk);
+  } else {
+    WalkDebugInfo(*walk);
+  }
+}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,278 @@
+// Entry rules: what the attributes of units, subprograms, variables,
+// parameters, labels and lexical blocks do to record 0 and the unit context.
+#include "common/text_match.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/walk/entry_rules.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::size_t kMaxProgramNameChars = 255;
+
+SymbolRecord& Record0(DebugInfoWalk& walk) { return walk.state.table[0]; }
+
+// A block attribute's bytes; past the block the value area reads zero.
+ByteReader BlockOf(const DebugInfoWalk& walk, const AttributeRead& read) {
+  return read.value.AreaReader(walk.reader().byte_order_flag());
+}
+
+void SetFunctionRange(DebugInfoWalk& walk, SymbolRecord& record) {
+  record.fstart = walk.unit.function_low;
+  record.fend = walk.unit.function_high;
+}
+
+void SetUnitRange(DebugInfoWalk& walk, SymbolRecord& record) {
+  record.fstart = walk.unit.unit_low;
+  record.fend = walk.unit.unit_high;
+}
+
+// A follow from record 0's own attribute leaves the current index as it was.
+void FollowFromSymbol(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  const std::size_t before = place.index;
+  FollowType(walk, read.value.Number(), Record0(walk).nest, place.index);
+  place.index = before;
+}
+
+void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  place.index = 0;
+  SymbolRecord& record = Record0(walk);
+  const std::uint32_t form = FormOf(read);
+  switch (read.attribute_spec.attribute) {
+    case kAtName:
+      if (form != kFormString) return;
+      walk.unit.unit_name = BaseName(read.value.text_view());
+      record.name = walk.unit.unit_name.view();
+      record.ident = kIdentUnit;
+      return;
+    case kAtLowPc:
+      if (form != kFormAddr) return;
+      walk.unit.unit_low = record.fstart = read.value.Number();
+      return;
+    case kAtHighPc:
+      if (form != kFormAddr) return;
+      walk.unit.unit_high = record.fend = read.value.Number();
+      return;
+    default:
+      return;
+  }
+}
+
+void FrameBaseRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  if (FormOf(read) == kFormData4) {
+    walk.state.record0_rows = true;
+    ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low,
+                      Record0(walk));
+  } else if (FormOf(read) == kFormBlock1) {
+    walk.unit.frame_base = FrameBaseFromBlock(walk.dwarf, BlockOf(walk, read));
+  }
+}
+
+void SubprogramLowPc(DebugInfoWalk& walk, std::uint32_t address) {
+  SymbolRecord& record = Record0(walk);
+  record.located = 1;
+  walk.unit.function_low = record.location = address;
+  if (record.external == 0) {
+    record.ident = kIdentStaticProgram;
+    SetUnitRange(walk, record);
+  } else {
+    record.ident = kIdentProgram;
+    record.fstart = record.fend = 0;
+  }
+  record.kind = 0;
+}
+
+void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  SymbolRecord& record = Record0(walk);
+  const std::uint32_t form = FormOf(read);
+  switch (read.attribute_spec.attribute) {
+    case kAtDeclFile:
+      walk.unit.function_low = walk.unit.function_high = 0;
+      walk.unit.frame_base = {};
+      return;
+    case kAtName:
+      if (form != kFormString) return;
+      {
+        const std::string_view text = read.value.text_view();
+        record.name = text.substr(0, std::min(text.find('('), kMaxProgramNameChars));
+        walk.unit.function_name = record.name.view();
+      }
+      return;
+    case kAtExternal:
+      if (form == kFormFlag) record.external = read.value.area[0];
+      return;
+    case kAtType:
+      if (form == kFormRefAddr) FollowFromSymbol(walk, place, read);
+      return;
+    case kAtFrameBase:
+      FrameBaseRule(walk, read);
+      return;
+    case kAtLowPc:
+      if (form == kFormAddr) SubprogramLowPc(walk, read.value.Number());
+      return;
+    case kAtHighPc:
+      if (form == kFormAddr) walk.unit.function_high = read.value.Number();
+      return;
+    default:
+      return;
+  }
+}
+
+void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
+  SymbolRecord& record = Record0(walk);
+  const BlockLocation where =
+      ClassifyLocationBlock(walk.dwarf, BlockOf(walk, read), walk.unit.frame_base);
+  switch (where.kind) {
+    case BlockLocation::Kind::kNoEffect:
+      return;
+    case BlockLocation::Kind::kNon:
+      record.ident = kIdentNon;
+      SetFunctionRange(walk, record);
+      return;
+    case BlockLocation::Kind::kAddress:
+      record.located = 1;
+      record.location = where.address;
+      if (record.external == 0) {
+        record.ident = kIdentLocalStatic;
+        if (walk.unit.function_low != 0) {
+          SetFunctionRange(walk, record);
+        } else {
+          SetUnitRange(walk, record);
+        }
+        AddStaticCopy(walk);
+      } else {
+        record.ident = kIdentVariable;
+      }
+      return;
+    case BlockLocation::Kind::kRegister:
+    case BlockLocation::Kind::kFrame:
+      record.located = 1;
+      record.ident =
+          where.kind == BlockLocation::Kind::kFrame ? kIdentLocalFrame : kIdentLocalRegister;
+      SetFunctionRange(walk, record);
+      if (where.registers_set) {
+        record.regcode = where.regcode;
+        record.regop1 = where.regop1;
+        record.regop2 = where.regop2;
+      }
+      record.regn = where.regn.view();
+      return;
+  }
+}
+
+void ApplyListLocation(DebugInfoWalk& walk, const AttributeRead& read) {
+  SymbolRecord& record = Record0(walk);
+  record.located = 1;
+  record.ident = kIdentLocalRegister;
+  SetFunctionRange(walk, record);
+  walk.state.record0_rows = true;
+  ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low, record);
+}
+
+void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  SymbolRecord& record = Record0(walk);
+  const ConvertOptions& options = walk.run().options();
+  const std::uint32_t form = FormOf(read);
+  switch (read.attribute_spec.attribute) {
+    case kAtName:
+      if (form != kFormString) return;
+      record.name = read.value.text_view();
+      if (place.decl.tag == kTagFormalParameter &&
+          (options.no_locals != kOff || walk.unit.function_name.empty())) {
+        walk.state.Drop();
+      }
+      return;
+    case kAtExternal:
+      if (form != kFormFlag) return;
+      record.external = read.value.area[0];
+      if (record.external != 0) walk.unit.function_low = 0;
+      return;
+    case kAtType:
+      if (form == kFormRefAddr) FollowFromSymbol(walk, place, read);
+      return;
+    case kAtLocation:
+      if (form == kFormBlock1 || form == kFormBlock2) {
+        ApplyBlockLocation(walk, read);
+      } else if (form == kFormData4) {
+        ApplyListLocation(walk, read);
+      } else {
+        return;
+      }
+      if (LocalSymbolsOff(options, walk.state)) walk.state.Drop();
+      return;
+    default:
+      return;
+  }
+}
+
+void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  SymbolRecord& record = Record0(walk);
+  const std::uint32_t form = FormOf(read);
+  const std::uint32_t attribute = read.attribute_spec.attribute;
+  if (attribute == kAtName && form == kFormString) {
+    record.name = read.value.text_view();
+    record.ident = kIdentLabel;
+    record.kind = 0;
+  } else if (attribute == kAtExternal && form == kFormFlag) {
+    record.external = read.value.area[0];
+  } else if ((attribute == kAtLowPc || attribute == kAtLocation) && form == kFormAddr) {
+    record.located = 1;
+    record.location = read.value.Number();
+    if (attribute == kAtLowPc) {
+      walk.unit.function_low = record.location;
+    } else {
+      walk.unit.function_high = record.location;
+    }
+  } else if ((attribute == kAtLowPc || attribute == kAtLocation) && form == kFormBlock1) {
+    std::uint32_t address = 0;
+    if (LabelBlockAddress(walk.dwarf, BlockOf(walk, read), address)) {
+      record.located = 1;
+      record.location = address;
+    }
+  }
+}
+
+}  // namespace
+
+void AddStaticCopy(DebugInfoWalk& walk) {
+  SymbolState& state = walk.state;
+  if (walk.run().options().globalize_statics == kOff) return;
+  if (state.static_copy_count >= kWorkingRecords) return;
+  SymbolRecord& copy = state.table[kStaticCopyBase + state.static_copy_count++];
+  copy = state.table[0];
+  copy.ident = kIdentVariable;
+  const FixedText<257>& place =
+      walk.unit.function_low == 0 ? walk.unit.unit_name : walk.unit.function_name;
+  std::string name(state.table[0].name.view());
+  name += '@';
+  name += place.view();
+  copy.name = name;
+}
+
+bool HasEntryRule(std::uint32_t tag) {
+  switch (tag) {
+    case kTagCompileUnit:
+    case kTagSubprogram:
+    case kTagVariable:
+    case kTagFormalParameter:
+    case kTagLabel:
+    case kTagLexicalBlock: return true;
+    default: return false;
+  }
+}
+
+void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  switch (place.decl.tag) {
+    case kTagCompileUnit: return CompileUnitRule(walk, place, read);
+    case kTagSubprogram: return SubprogramRule(walk, place, read);
+    case kTagVariable:
+    case kTagFormalParameter: return VariableRule(walk, place, read);
+    case kTagLabel: return LabelRule(walk, read);
+    case kTagLexicalBlock:
+      walk.unit.function_low = walk.unit.function_high = 0;
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace quenmar::dwarf

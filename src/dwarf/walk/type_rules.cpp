@@ -1,0 +1,196 @@
+// Type rules: what a symbol's type chain writes into the typed record (the
+// record at the current index), and the closing rules of structures and
+// subprograms.
+#include <algorithm>
+#include <string>
+
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/location/location_codes.h"
+#include "dwarf/walk/entry_rules.h"
+#include "dwarf/symbols/symbol_writer.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::size_t kTypeNameChars = 31;
+
+void Follow(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  FollowType(walk, read.value.Number(), walk.state.table[place.index].nest, place.index);
+}
+
+bool SizeAttribute(SymbolRecord& record, const AttributeRead& read) {
+  if (FormOf(read) != kFormData1) return false;
+  const std::uint32_t value = read.value.area[0];
+  switch (read.attribute_spec.attribute) {
+    case kAtBitOffset:
+      record.kind |= kKindBit;
+      record.bit_off = value;
+      return true;
+    case kAtBitSize:
+      record.kind |= kKindBit;
+      record.bit_size = value;
+      return true;
+    case kAtByteSize:
+      record.one_byte = static_cast<std::int32_t>(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void BaseOrEnumRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  SymbolRecord& record = TypedRecord(walk, place.index);
+  if (SizeAttribute(record, read)) return;
+  if (read.attribute_spec.attribute != kAtName || FormOf(read) != kFormString) return;
+  const std::string_view name = read.value.text_view().substr(0, kTypeNameChars);
+  if (place.decl.tag == kTagBaseType) {
+    record.typen = name;
+  } else {
+    record.typen = "enum";
+    record.struct_name = std::string(name) + "(enum)";
+  }
+}
+
+bool NearNest(int nest) { return nest == 0 || nest == 1; }
+
+void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  const std::uint32_t form = FormOf(read);
+  if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
+    Follow(walk, place, read);
+  } else if (read.attribute_spec.attribute == kAtName && (form == kFormString || form == kFormStrp) &&
+             NearNest(place.nest)) {
+    walk.state.tag_b = read.value.text_view();
+  }
+}
+
+void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  TypedRecord(walk, place.index).kind |= kKindArray;
+  if (read.last) {
+    ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
+                 place.index, place.owner);
+  }
+  if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
+  const std::size_t before = place.index;
+  Follow(walk, place, read);
+  // An array of structures keeps the index on the structure's last member.
+  if ((walk.state.table[place.index].kind & kKindStruct) == 0) place.index = before;
+}
+
+void SubrangeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  if (read.attribute_spec.attribute != kAtCount) return;
+  SymbolRecord& record = TypedRecord(walk, place.index);
+  if (record.ele[0] >= kMaxArrayDimensions) return;
+  record.ele[record.ele[0] + 1] = static_cast<std::int32_t>(read.value.Number());
+  ++record.ele[0];
+}
+
+void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  SymbolState& state = walk.state;
+  SymbolRecord& record = TypedRecord(walk, place.index);
+  if (record.ident == kIdentProgram || record.ident == kIdentStaticProgram) return;
+  if (read.attribute_spec.attribute == kAtByteSize) {
+    record.entry2 = place.owner;
+    record.kind |= kKindStruct;
+    record.struct_len = read.value.Number();
+    if (state.tag_a.empty()) state.tag_a = state.tag_b.view();
+    if (state.expansion_list.size() < kMaxExpansionPairs) {
+      state.expansion_list.push_back({place.owner, place.nest});
+    }
+  } else if (read.attribute_spec.attribute == kAtName && state.tag_b.empty() && NearNest(place.nest)) {
+    state.tag_b = read.value.text_view();
+  }
+}
+
+void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  SymbolRecord& record = TypedRecord(walk, place.index);
+  if (SizeAttribute(record, read)) return;
+  const std::uint32_t form = FormOf(read);
+  switch (read.attribute_spec.attribute) {
+    case kAtDataMemberLocation:
+      if (form == kFormBlock1 && read.value.area[0] == kOpPlusUconst) {
+        // The operand of DW_OP_plus_uconst, read from the block itself.
+        std::uint32_t operand = 0;
+        read.value.AreaReader(walk.reader().byte_order_flag()).ReadULEB128(operand, 1);
+        record.entry = place.owner;
+        record.ident = kIdentMember;
+        record.location = operand;
+        record.located = 1;
+      }
+      return;
+    case kAtName:
+      if (form == kFormString) record.name = read.value.text_view();
+      return;
+    case kAtType:
+      if (form == kFormRefAddr) Follow(walk, place, read);
+      return;
+    default:
+      return;
+  }
+}
+
+// An expansion being kept notes the question: a replay of it elsewhere is
+// exact only where the list answers it alike.
+bool BeingExpanded(DebugInfoWalk& walk, std::uint32_t owner, int nest) {
+  const std::vector<ExpansionPair>& list = walk.state.expansion_list;
+  if (walk.keeping_depth > 0) walk.nesting_queries.push_back({owner, nest, list.size()});
+  return ExpandedBelow(list, 0, list.size(), owner, nest);
+}
+
+void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
+  const ConvertOptions& options = walk.run().options();
+  if (LocalStructsOff(options, walk.state)) {
+    walk.state.Drop();
+    return;
+  }
+  if (options.no_members != kOff) return;
+  if (BeingExpanded(walk, place.owner, place.nest)) {
+    TypedRecord(walk, place.index).kind |= kKindStruct2P;
+    return;
+  }
+  const int member_nest =
+      walk.state.table[place.index].nest + (walk.state.table[place.saved].name.empty() ? 0 : 1);
+  ExpandMembers(walk, place.pos, member_nest, place.index, place.owner);
+}
+
+}  // namespace
+
+void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  const std::uint32_t form = FormOf(read);
+  switch (place.decl.tag) {
+    case kTagBaseType:
+    case kTagEnumerationType: return BaseOrEnumRule(walk, place, read);
+    case kTagPointerType:
+      if (read.attribute_spec.attribute != kAtType || form != kFormRefAddr) return;
+      TypedRecord(walk, place.index).kind |= kKindPointer;
+      return Follow(walk, place, read);
+    case kTagConstType:
+    case kTagReferenceType:
+      if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) Follow(walk, place, read);
+      return;
+    case kTagVolatileType:
+      if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
+        const std::size_t before = place.index;
+        Follow(walk, place, read);
+        place.index = before;
+      }
+      return;
+    case kTagTypedef: return TypedefRule(walk, place, read);
+    case kTagArrayType: return ArrayRule(walk, place, read);
+    case kTagSubrangeType: return SubrangeRule(walk, place, read);
+    case kTagStructureType:
+    case kTagUnionType: return StructureRule(walk, place, read);
+    case kTagMember: return MemberRule(walk, place, read);
+    default: return;
+  }
+}
+
+void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
+  if (place.decl.tag == kTagStructureType || place.decl.tag == kTagUnionType) {
+    CloseStructure(walk, place);
+  } else if (place.decl.tag == kTagSubprogram && !SymbolWanted(walk.dwarf, walk.state)) {
+    walk.state.Drop();
+    walk.unit.function_name.clear();
+  }
+}
+
+}  // namespace quenmar::dwarf

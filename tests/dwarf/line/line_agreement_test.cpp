@@ -1,0 +1,287 @@
+// Agreement with an independent decoder. llvm-dwarfdump --debug-line -v
+// decodes every unit; the rows it reports are compared with the (address,
+// line) entries of the line file that a whole converter run writes.
+//
+// What is demanded: every row the decoder attributes to a unit's source file
+// (the first file with a source extension), with a line from 1 to 99,999 and
+// not an end-of-sequence row, is an entry of the line file.
+//
+// What is tolerated, and why: the line file attributes every row of a unit
+// to its source file, so rows of other files may appear as well (they are
+// decoder rows all the same). Beyond the decoder's rows, an entry must be
+// explained by one of the converter's own rules:
+//  - outside RX, a special opcode that does not follow an extended opcode
+//    also records its new line at the address before its advance;
+//  - outside RX, DW_LNS_advance_line right after DW_LNE_set_address (or an
+//    end of sequence) records the new line at the current address;
+//  - the end of a sequence becomes an entry at its end address, one line
+//    below the sequence's highest pending line (any line is accepted there).
+// Only units whose line_base is -1 are compared: the converter always uses a
+// base of -1, so GCC's units (line_base -5 or -10) follow other arithmetic.
+// The comparison is over the whole file, not per unit, because the line file
+// merges the sequences of all units.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dwarf/line/line_files.h"
+#include "elf/elf_file.h"
+#include "support/dwarf_line_builder.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace quenmar {
+namespace {
+
+using Pair = std::pair<std::uint32_t, std::uint32_t>;  // address, line
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (std::filesystem::exists(candidate)) return candidate.string();
+  }
+  return "";
+}
+
+// What the decoder says about one file.
+struct DecodedLines {
+  std::set<Pair> required;    // rows of source files that the line file must hold
+  std::set<Pair> explained;   // every pair the line file may hold
+  std::set<std::uint32_t> end_addresses;
+  int units = 0;
+  int units_with_other_line_base = 0;
+};
+
+class VerboseLineDumpParser {
+ public:
+  VerboseLineDumpParser(bool rx, DecodedLines& out) : rx_(rx), out_(out) {}
+
+  void Take(const std::string& line) {
+    if (line.starts_with("debug_line[")) {
+      StartUnit();
+    } else if (line.starts_with("0x")) {
+      // "0x0000005b: 03 DW_LNS_advance_line (48)": offset, opcode byte, text
+      const std::size_t colon = line.find(": ");
+      if (colon == std::string::npos || line.size() < colon + 5) return;
+      TakeOpcode(static_cast<std::uint8_t>(std::stoul(line.substr(colon + 2, 2), nullptr, 16)),
+                 line.substr(colon + 5));
+    } else if (line.starts_with("            0x")) {
+      // "            0x0000000004001000     48      0      1   0   0  is_stmt"
+      std::istringstream fields(line);
+      std::string address;
+      std::uint32_t number = 0, column = 0, file = 0;
+      fields >> address >> number >> column >> file;
+      TakeRow(static_cast<std::uint32_t>(std::stoull(address, nullptr, 16)), number, file,
+              line.find("end_sequence") != std::string::npos);
+    } else if (const std::size_t at = line.find("line_base: "); at != std::string::npos) {
+      line_base_ = std::stoi(line.substr(at + 11));
+      if (line_base_ != -1) ++out_.units_with_other_line_base;
+    } else if (const std::size_t name = line.find("name: \""); name != std::string::npos) {
+      files_.push_back(Unescape(line.substr(name + 7, line.size() - name - 8)));
+    }
+  }
+
+ private:
+  static std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) ++i;
+      out += text[i];
+    }
+    return out;
+  }
+
+  void StartUnit() {
+    ++out_.units;
+    files_.clear();
+    line_base_ = 0;
+    previous_opcode_ = 0;
+    special_advance_.reset();
+    extended_address_.reset();
+  }
+
+  // Text after "(" up to ")" as a number.
+  static std::optional<long long> Operand(const std::string& text, int base) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos) return std::nullopt;
+    return std::stoll(text.substr(open + 1), nullptr, base);
+  }
+
+  void TakeOpcode(std::uint8_t opcode, const std::string& text) {
+    special_advance_.reset();
+    if (opcode == 0 && text.starts_with("DW_LNE_set_address")) {
+      extended_address_ = static_cast<std::uint32_t>(*Operand(text, 16));
+    } else if (opcode == 0 && !text.starts_with("DW_LNE_end_sequence")) {
+      extended_address_.reset();  // the register is unchanged, but not tracked here
+    } else if (opcode == 3 && text.starts_with("DW_LNS_advance_line")) {
+      if (!rx_ && previous_opcode_ == 0 && extended_address_) {
+        Explain(*extended_address_, static_cast<std::uint32_t>(*Operand(text, 10)));
+      }
+    } else if (text.starts_with("address += ")) {
+      special_advance_ = static_cast<std::uint32_t>(std::stoul(text.substr(11)));
+    }
+    previous_opcode_ = opcode;
+  }
+
+  void TakeRow(std::uint32_t address, std::uint32_t line, std::size_t file, bool end_sequence) {
+    if (line_base_ != -1) return;
+    if (end_sequence) {
+      out_.end_addresses.insert(address);
+      extended_address_ = address;  // the converter keeps the end address
+      return;
+    }
+    Explain(address, line);
+    if (!rx_ && special_advance_) Explain(address - *special_advance_, line);
+    if (file == SourceFileNumber() && line >= 1 && line <= 99999) {
+      out_.required.insert({address, line});
+    }
+  }
+
+  std::size_t SourceFileNumber() const {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (dwarf::HasSourceExtension(files_[i])) return i + 1;
+    }
+    return 0;
+  }
+
+  void Explain(std::uint32_t address, std::uint32_t line) { out_.explained.insert({address, line}); }
+
+  bool rx_;
+  DecodedLines& out_;
+  std::vector<std::string> files_;
+  int line_base_ = 0;
+  std::uint8_t previous_opcode_ = 0;
+  std::optional<std::uint32_t> special_advance_;
+  std::optional<std::uint32_t> extended_address_;
+};
+
+DecodedLines Decode(const std::string& dumper, const std::string& path, bool rx) {
+  DecodedLines decoded;
+  const auto result = testing::RunProcess(dumper, {"--debug-line", "-v", path}, ".");
+  VerboseLineDumpParser parser(rx, decoded);
+  std::istringstream text(result.output);
+  for (std::string line; std::getline(text, line);) parser.Take(line);
+  return decoded;
+}
+
+// The (address, line) entries of a line file, whatever their first character.
+std::vector<Pair> LineFileEntries(const std::string& text) {
+  std::vector<Pair> entries;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("0x");
+    if (at > 1 || line.find("****") != std::string::npos) continue;
+    unsigned address = 0, number = 0;
+    if (std::sscanf(line.c_str() + at, "0x%X %u", &address, &number) == 2) {
+      entries.push_back({address, number});
+    }
+  }
+  return entries;
+}
+
+struct Agreement {
+  std::size_t required = 0;
+  std::size_t entries = 0;
+};
+
+// Converts `path` and compares; returns what was compared.
+Agreement CheckAgreement(const DecodedLines& decoded, const std::string& path) {
+  testing::TempDir dir;
+  dir.Write("in.abs", testing::ReadFileBytes(path));
+  testing::RunQuenmar({"in.abs"}, dir.path());
+  const std::vector<Pair> entries = LineFileEntries(dir.Read("in.LIN"));
+  const std::set<Pair> written(entries.begin(), entries.end());
+  for (const Pair& row : decoded.required) {
+    EXPECT_TRUE(written.count(row)) << path << ": decoder row 0x" << std::hex << row.first
+                                    << std::dec << " line " << row.second << " missing";
+  }
+  for (const Pair& entry : written) {
+    EXPECT_TRUE(decoded.explained.count(entry) || decoded.end_addresses.count(entry.first))
+        << path << ": entry 0x" << std::hex << entry.first << std::dec << " line "
+        << entry.second << " unexplained";
+  }
+  return {decoded.required.size(), entries.size()};
+}
+
+class LineAgreement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dumper_ = FindProgram("llvm-dwarfdump");
+    if (dumper_.empty()) GTEST_SKIP() << "llvm-dwarfdump is not installed";
+  }
+  std::string dumper_;
+};
+
+TEST_F(LineAgreement, CorpusFilesWithLineBaseMinusOne) {
+  const std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::size_t files_compared = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(corpus)) {
+    if (!folder.path().filename().string().starts_with("elf-")) continue;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      const std::string path = file.path().string();
+      const std::string image = testing::ReadFileBytes(path);
+      if (image.size() < 20 || image.compare(0, 4, "\x7F" "ELF") != 0) continue;
+      const bool little = image[5] == 1;
+      const unsigned machine = little ? static_cast<unsigned char>(image[18]) |
+                                            static_cast<unsigned char>(image[19]) << 8
+                                      : static_cast<unsigned char>(image[18]) << 8 |
+                                            static_cast<unsigned char>(image[19]);
+      const DecodedLines decoded = Decode(dumper_, path, machine == elf::kMachineRx);
+      if (decoded.units == 0 || decoded.units_with_other_line_base > 0) continue;
+      SCOPED_TRACE(path);
+      const Agreement agreement = CheckAgreement(decoded, path);
+      EXPECT_GT(agreement.required, 0u);
+      EXPECT_GE(agreement.entries, agreement.required);
+      ++files_compared;
+    }
+  }
+  EXPECT_GT(files_compared, 0u);
+}
+
+TEST_F(LineAgreement, BuilderFiles) {
+  using testing::LineUnitBuilder;
+  struct Case {
+    const char* name;
+    bool big_endian;
+    std::uint16_t machine;
+    std::uint16_t dwarf_version;
+    LineUnitBuilder unit;
+  };
+  auto program = [](LineUnitBuilder unit) {
+    unit.Directory("C:\\src").AddFile("main.c", 1).AddFile("inc.h", 1);
+    unit.SetAddress(0x1000).AdvanceLine(9).Copy().SpecialFor(1, 4).SpecialFor(2, 3);
+    unit.AdvancePc(6).AdvanceLine(-2).Copy().ConstAddPc().SpecialFor(0, 1);
+    unit.FixedAdvancePc(0x20).Copy().SetFile(2).SpecialFor(3, 2).SetFile(1).SpecialFor(-1, 1);
+    unit.AdvancePc(4).EndSequence();
+    unit.SetAddress(0x2000).AdvanceLine(40).Copy().SpecialFor(1, 2).AdvancePc(2).EndSequence();
+    return unit;
+  };
+  const Case cases[] = {
+      {"sh", true, 42, 2, program(LineUnitBuilder(true, 2).LineRange(8).MinimumInstructionLength(2))},
+      {"h8", true, 47, 2, program(LineUnitBuilder(true, 2).LineRange(4))},
+      {"rx", false, 173, 3, program(LineUnitBuilder(false, 3).LineRange(10))},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const auto image = testing::LineElf(c.big_endian, c.machine, c.dwarf_version,
+                                        testing::DebugLineSection({c.unit}));
+    dir.Write("b.abs", std::string(image.begin(), image.end()));
+    SCOPED_TRACE(c.name);
+    const Agreement agreement = CheckAgreement(
+        Decode(dumper_, dir.File("b.abs"), c.machine == elf::kMachineRx), dir.File("b.abs"));
+    EXPECT_GE(agreement.required, 8u);
+  }
+}
+
+}  // namespace
+}  // namespace quenmar

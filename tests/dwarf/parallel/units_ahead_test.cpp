@@ -1,0 +1,86 @@
+// The walk with a helper thread converting units ahead must write exactly
+// what the plain walk writes: random C-like programs of many units (more
+// than the helper's window of 64), some with damaged .debug_info bytes, some
+// running over the time budget in every unit, are walked both ways and
+// their symbol file, member file and messages compared. Which thread
+// converts which unit changes from run to run; the output may not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dwarf/parallel/units_ahead.h"
+#include "support/random_c_program.h"
+#include "support/walk_harness.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+using namespace quenmar::testing;
+
+struct WalkCase {
+  ConvertOptions options;
+  std::uint32_t damage_seed = 0;  // 0: the bytes as built
+  std::uint32_t tick_step = 0;    // how far each clock reading moves
+};
+
+WalkFiles Walk(const DwarfBuilder& program, const WalkCase& c, bool with_helper) {
+  WalkHarness harness(program);
+  harness.options = c.options;
+  harness.tick_step = c.tick_step;
+  harness.UseSymbolWriter();
+  if (c.damage_seed != 0) harness.DamageDebugInfo(c.damage_seed);
+  if (with_helper) {
+    // The helper's own tick count, moving as the harness's does.
+    harness.RunWithHelper([now = std::uint32_t{1000}, step = c.tick_step]() mutable {
+      const std::uint32_t reading = now;
+      now += step;
+      return reading;
+    });
+  } else {
+    harness.Run();
+  }
+  return harness.Files();
+}
+
+WalkCase CaseFor(std::uint32_t seed) {
+  WalkCase c;
+  switch (seed % 5) {
+    case 1: c.options.globalize_statics = kOn; break;
+    case 2: c.options.no_local_structs = kOn; break;
+    case 3: c.options.no_locals = kOn; c.options.entry_lines = kOn; break;
+    case 4: c.options.no_local_structs = kOn; c.options.no_members = kOn; break;
+    default: break;
+  }
+  if (seed % 3 == 0) c.damage_seed = seed;
+  if (seed % 7 == 0) c.tick_step = 6000;  // every unit runs over its time budget
+  return c;
+}
+
+TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
+  const RandomCProgram::Shape shape{66, 90, true};
+  for (std::uint32_t seed = 1; seed <= 14; ++seed) {
+    const RandomCProgram program(seed, shape);
+    const WalkCase c = CaseFor(seed);
+    const WalkFiles plain = Walk(program.dw, c, false);
+    const WalkFiles helped = Walk(program.dw, c, true);
+    ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed;
+    ASSERT_EQ(plain.members, helped.members) << "seed " << seed;
+    ASSERT_EQ(plain.console, helped.console) << "seed " << seed;
+  }
+}
+
+TEST(UnitsAhead, UnitsFollowTheLengthChain) {
+  const RandomCProgram program(3, RandomCProgram::Shape{25, 25, false});
+  WalkHarness harness(program.dw);
+  ASSERT_TRUE(StartDebugInfo(harness.walk()));
+  const std::vector<std::size_t> units = UnitPositions(harness.walk());
+  ASSERT_EQ(units.size(), 25u);
+  EXPECT_EQ(units.front(), harness.walk().section_start);
+  for (std::size_t u = 1; u < units.size(); ++u) {
+    EXPECT_EQ(units[u], units[u - 1] + harness.walk().reader().U32At(units[u - 1]) + 4);
+  }
+}
+
+}  // namespace
+}  // namespace quenmar::dwarf
