@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t kDataBytesPerRecord = 16;
 constexpr std::uint32_t kShtProgbits = 1;
+constexpr std::uint32_t kPtLoad = 1;
 
 // Address bytes of each record type; types 5 and 6 are never written.
 unsigned AddressBytes(int type) {
@@ -57,11 +58,28 @@ bool IsWrittenSection(const SectionHeader& s) {
   return s.sh_type == kShtProgbits && (kind == 3 || kind == 6);
 }
 
-void WriteSectionRecords(OutputFile& file, const ByteReader& reader, const SectionHeader& s) {
+// Initialised data that start-up code copies into RAM is stored in ROM at its
+// segment's physical address, and that is where a programmer must write it. A
+// section inside a PT_LOAD segment whose physical and virtual addresses differ
+// goes to its load address; any other section to its own address. Older
+// vendor linkers leave every physical address 0: a 0 there names no load
+// address.
+std::uint32_t LoadAddress(const ElfFile& elf, const SectionHeader& s) {
+  for (const ProgramHeader& p : elf.programs) {
+    if (p.p_type != kPtLoad || p.p_paddr == p.p_vaddr || p.p_paddr == 0) continue;
+    const bool in_file = s.sh_offset >= p.p_offset && s.sh_offset - p.p_offset < p.p_filesz;
+    const bool in_memory = s.sh_addr >= p.p_vaddr && s.sh_addr - p.p_vaddr < p.p_memsz;
+    if (in_file && in_memory) return p.p_paddr + (s.sh_addr - p.p_vaddr);
+  }
+  return s.sh_addr;
+}
+
+void WriteSectionRecords(OutputFile& file, const ByteReader& reader, const SectionHeader& s,
+                         std::uint32_t load_address) {
   // A section whose data the image does not hold whole is left out.
   if (!reader.Contains(s.sh_offset, s.sh_size)) return;
   const std::span<const std::uint8_t> data = reader.Bytes(s.sh_offset, s.sh_size);
-  std::uint32_t address = s.sh_addr;
+  std::uint32_t address = load_address;
   for (std::size_t done = 0; done < data.size();) {
     const std::size_t length = std::min(kDataBytesPerRecord, data.size() - done);
     WriteSRecord(file, data.subspan(done, length), address, DataRecordType(address));
@@ -109,7 +127,9 @@ void WriteSRecordImage(OutputFile& file, const std::string& srecord_path,
   const std::string name = HeaderNameField(srecord_path);
   WriteSRecord(file, {reinterpret_cast<const std::uint8_t*>(name.data()), name.size()}, 0, 0);
   for (const SectionHeader& section : elf.sections) {
-    if (IsWrittenSection(section)) WriteSectionRecords(file, reader, section);
+    if (IsWrittenSection(section)) {
+      WriteSectionRecords(file, reader, section, LoadAddress(elf, section));
+    }
   }
   WriteSRecord(file, {}, elf.header.e_entry, TerminationRecordType(elf.header.e_entry));
 }

@@ -62,11 +62,17 @@ std::map<std::uint32_t, std::uint8_t> ParseSRecords(const std::string& text) {
   return bytes;
 }
 
+// How objcopy is to place the sections: at the load addresses the program
+// headers give, or each at its own address. The vendor linkers leave the
+// physical addresses 0, which objcopy takes for load addresses and the
+// converter does not.
+enum class ObjcopyPlaces { kLoadAddress, kOwnAddress };
+
 // Converts `image` both ways and compares; returns how many bytes the
-// converter wrote. objcopy places a section at its load address, so each
-// written section's load address is set to its own address first.
+// converter wrote.
 std::size_t ExpectAgreement(const std::string& objcopy, const std::vector<std::uint8_t>& image,
-                            const std::string& what) {
+                            const std::string& what,
+                            ObjcopyPlaces places = ObjcopyPlaces::kLoadAddress) {
   ElfPassHarness h(image);
   h.RunGetSection();
   OutputFile converted;
@@ -77,7 +83,7 @@ std::size_t ExpectAgreement(const std::string& objcopy, const std::vector<std::u
   TempDir dir;
   dir.Write("image.elf", std::string(image.begin(), image.end()));
   std::vector<std::string> args = {"-O", "srec"};
-  for (std::size_t i = 0; i < h.elf.sections.size(); ++i) {
+  for (std::size_t i = 0; places == ObjcopyPlaces::kOwnAddress && i < h.elf.sections.size(); ++i) {
     const SectionHeader& s = h.elf.sections[i];
     if (s.sh_type != 1 || s.sh_size == 0) continue;
     const std::string name(h.reader.CString(h.elf.section_name_starts[i]));
@@ -126,6 +132,8 @@ TEST(SRecordObjcopy, BuilderFilesAgree) {
     builder.AddSection("B", {}, testing::kShtNobits, testing::kShfAlloc | testing::kShfWrite,
                        0x3000);
     builder.AddSymbol({"_main", 0x400, 300, 2, 1});
+    // H is initialised data kept in ROM at 0x8000 and copied to its RAM address.
+    builder.AddProgramHeader({1, 0, 0xFFFFF8, 0x8000, 20, 20, 6, 1, 4});
     const std::size_t written = ExpectAgreement(objcopy, builder.Build(), big ? "big" : "little");
     EXPECT_EQ(written, code.size() + data.size() + high.size());
   }
@@ -143,8 +151,10 @@ TEST(SRecordObjcopy, CorpusFilesAgree) {
     const std::string bytes = testing::ReadFileBytes(entry.path().string());
     if (!bytes.starts_with("\x7F" "ELF")) continue;
     ++files;
+    const bool vendor = !entry.path().parent_path().filename().string().ends_with("gcc");
     written += ExpectAgreement(objcopy, std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                    entry.path().filename().string());
+                               entry.path().filename().string(),
+                               vendor ? ObjcopyPlaces::kOwnAddress : ObjcopyPlaces::kLoadAddress);
   }
   EXPECT_GT(files, 0);
   EXPECT_GT(written, 0u);

@@ -168,5 +168,37 @@ TEST(SRecordImage, RefusedFileGivesHeaderAndTerminationOnly) {
   EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) + "S9030000FC\n"));
 }
 
+// Initialised data that a PT_LOAD segment places in ROM (physical address)
+// and start-up code copies to RAM (virtual address) is written at its ROM
+// address; every other section at its own address.
+TEST(SRecordImage, SectionsInACopiedSegmentGoToTheirLoadAddress) {
+  using Segment = ElfBuilder::ProgramHeader;
+  struct Case {
+    const char* what;
+    Segment segment;  // `section` 1 is P, 2 is D
+    std::string data_record;  // how the record of D's four bytes begins
+  };
+  const Case cases[] = {
+      {"D in a copied segment", {1, 0, 0xFF4000, 0x04F4, 4, 6, 6, 1, 2}, "S10704F40A0B0C0D"},
+      {"D 2 bytes into a copied segment", {1, 0, 0xFF3FFE, 0x0500, 6, 6, 6, 1, 2},
+       "S1070502"},
+      {"same physical and virtual address", {1, 0, 0xFF4000, 0xFF4000, 4, 4, 6, 1, 2},
+       "S208FF4000"},
+      {"not a PT_LOAD segment", {4, 0, 0xFF4000, 0x04F4, 4, 4, 6, 1, 2}, "S208FF4000"},
+      {"physical address 0 (none given)", {1, 0, 0xFF4000, 0, 4, 4, 6, 1, 2}, "S208FF4000"},
+      {"the segment holds P, not D", {1, 0, 0x400, 0x9000, 4, 4, 5, 1, 1}, "S208FF4000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ElfBuilder builder(true);
+    builder.AddSection("P", {1, 2, 3, 4}, 1, 6, 0x400);
+    builder.AddSection("D", {0x0A, 0x0B, 0x0C, 0x0D}, 1, 3, 0xFF4000);
+    builder.AddProgramHeader(c.segment);
+    const std::string records = SRecords(builder);
+    const std::size_t data_line = records.find("\r\n", records.find("\r\n") + 2) + 2;
+    EXPECT_EQ(records.substr(data_line, c.data_record.size()), c.data_record) << records;
+  }
+}
+
 }  // namespace
 }  // namespace quenmar::elf

@@ -144,7 +144,8 @@ std::vector<std::uint8_t> ElfBuilder::Build() const {
   out.U16(kSectionHeaderSize).U16(static_cast<std::uint32_t>(shnum))
       .U16(static_cast<std::uint32_t>(shnum - 1));
   for (const ProgramHeader& p : programs_) {
-    out.U32(p.type).U32(p.offset).U32(p.vaddr).U32(p.paddr).U32(p.filesz).U32(p.memsz)
+    const std::uint32_t p_offset = p.section != 0 ? data_offsets[p.section - 1] : p.offset;
+    out.U32(p.type).U32(p_offset).U32(p.vaddr).U32(p.paddr).U32(p.filesz).U32(p.memsz)
         .U32(p.flags).U32(p.align);
   }
   for (const Section& s : all) {

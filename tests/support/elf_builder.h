@@ -62,6 +62,9 @@ class ElfBuilder {
   struct ProgramHeader {
     std::uint32_t type = 1, offset = 0, vaddr = 0, paddr = 0, filesz = 0, memsz = 0, flags = 0,
                   align = 0;
+    /// When not 0, the segment starts at this section's data: Build() sets
+    /// offset to where it places that data.
+    std::uint16_t section = 0;
   };
 
   explicit ElfBuilder(bool big_endian = true, std::uint16_t machine = 42)
