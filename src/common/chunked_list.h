@@ -39,6 +39,8 @@ class ChunkedList {
   const T& back() const { return (*this)[size_ - 1]; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  /// Empties the list and keeps its chunks for the elements to come.
+  void clear() { size_ = 0; }
 
  private:
   platform::LargeBlockAllocator<T> allocator_;

@@ -1,6 +1,8 @@
 #include "driver/elf_run.h"
 
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
@@ -14,6 +16,14 @@
 
 namespace quenmar {
 namespace {
+
+// QUENMAR_WALK_THREADS=1 keeps the .debug_info walk on one thread, as on a
+// machine of one processor. The files are the same either way; the tests
+// compare the two.
+bool WalkHelperAllowed() {
+  const char* value = std::getenv("QUENMAR_WALK_THREADS");
+  return value == nullptr || std::string_view(value) != "1";
+}
 
 // The open files of one ELF run; each closes when the run ends.
 struct ElfOutputs {
@@ -115,6 +125,7 @@ int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
     return 0;
   }
   dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(store.base(), store.size())};
+  dwarf.helper_allowed = WalkHelperAllowed();
   RunPasses(run, dwarf, out, names, reader, symbols);
   out.Close(run);
   return static_cast<int>(elf.dwarf.dwarf_version);

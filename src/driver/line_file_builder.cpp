@@ -12,6 +12,14 @@ void LineFileBuilder::Finish() {
   splitter_.Finish([this](std::string_view line) { TakeLine(line); });
 }
 
+void LineFileBuilder::Reset() {
+  pools_.Clear();
+  collector_.Clear();
+  splitter_ = TextModeLineSplitter();
+  first_line_seen_ = false;
+  is_line_work_file_ = false;
+}
+
 // Only a file that opens with the first header line is read on.
 void LineFileBuilder::TakeLine(std::string_view line) {
   if (!first_line_seen_) {

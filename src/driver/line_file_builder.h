@@ -23,6 +23,9 @@ class LineFileBuilder final : public ReadBackSink {
   bool TakeEntryRow(std::uint32_t address, std::uint32_t line) override;
   /// The end of the work file.
   void Finish();
+  /// Back to the state of a new builder, for the next work file; the pools
+  /// and stores keep their memory.
+  void Reset();
 
   /// Writes the line-file header, "/Dwarf-Version[%d]" and the groups into
   /// `line_file`, the repeated files marked with -i, and closes it; it stays

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/output_file.h"
-#include "driver/line_file_builder.h"
 
 namespace quenmar {
 namespace {
@@ -26,13 +25,20 @@ void ReadInto(std::FILE* file, LineFileBuilder& builder) {
 
 bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
                     const std::string& line_work_path, int dwarf_version) {
+  auto builder = std::make_unique<LineFileBuilder>();
+  return FinishLineFile(options, line_path, line_work_path, dwarf_version, *builder);
+}
+
+bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
+                    const std::string& line_work_path, int dwarf_version,
+                    LineFileBuilder& builder) {
+  builder.Reset();
   OutputFile line_file;
   if (!line_file.Create(line_path)) return true;
   const std::unique_ptr<std::FILE, FileCloser> work(std::fopen(line_work_path.c_str(), "rb"));
   if (!work) return true;
-  auto builder = std::make_unique<LineFileBuilder>();
-  ReadInto(work.get(), *builder);
-  return builder->WriteLineFile(line_file, options, dwarf_version);
+  ReadInto(work.get(), builder);
+  return builder.WriteLineFile(line_file, options, dwarf_version);
 }
 
 }  // namespace quenmar

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/options.h"
+#include "driver/line_file_builder.h"
 
 namespace quenmar {
 
@@ -12,5 +13,10 @@ namespace quenmar {
 /// be created, or a work file that cannot be read, is no such failure.
 bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
                     const std::string& line_work_path, int dwarf_version);
+/// The same with `builder`, reset first: a caller that finishes many line
+/// files keeps one builder and its 200,000-slot pools.
+bool FinishLineFile(const ConvertOptions& options, const std::string& line_path,
+                    const std::string& line_work_path, int dwarf_version,
+                    LineFileBuilder& builder);
 
 }  // namespace quenmar

@@ -1,5 +1,7 @@
 #include "driver/line_groups.h"
 
+#include <algorithm>
+
 #include "common/text_append.h"
 #include "common/text_match.h"
 #include "driver/command_line.h"
@@ -92,6 +94,21 @@ std::uint32_t ReadEntryLineNumber(std::string_view text) {
   const std::size_t address_end = SkipWord(text, SkipSeparators(text, 0));
   const std::size_t start = SkipSeparators(text, address_end);
   return ReadDecimal(text.substr(start, SkipWord(text, start) - start));
+}
+
+void LineEntryPools::Clear() {
+  std::fill_n(addresses.begin(), used, 0u);
+  std::fill_n(line_numbers.begin(), used, 0u);
+  used = 0;
+}
+
+void LineGroupCollector::Clear() {
+  groups_.list.clear();
+  groups_.texts.clear();
+  last_directory_ = {};
+  last_file_ = {};
+  pending_directory_.clear();
+  pending_start_ = false;
 }
 
 void LineGroupCollector::Take(std::string_view line) {

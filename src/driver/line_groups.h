@@ -70,6 +70,8 @@ struct LineEntryPools {
   void CountSlot() {
     if (used < kSlots) ++used;
   }
+  /// Back to the state of new pools; only the used slots were written.
+  void Clear();
 };
 
 /// Collects the groups from the lines of a line work file (after its first
@@ -82,6 +84,8 @@ class LineGroupCollector {
   /// An entry line, "+0x%08X % 5u", taken by its numbers.
   void AddEntry(std::uint32_t address, std::uint32_t line_number);
   LineGroups& groups() { return groups_; }
+  /// Forgets every line taken, as if none had come.
+  void Clear();
   /// True once every further entry line would be dropped: the pools are
   /// full and so are the last group's slots. New groups then start at the
   /// pools' end, and nothing makes this false again.

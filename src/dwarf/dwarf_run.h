@@ -27,6 +27,9 @@ struct DwarfRun {
   /// offsets of DW_FORM_data4 locations count from it.
   std::size_t loc_section_start = 0;
   bool has_loc_section = false;
+  /// False when the .debug_info walk must stay on one thread whatever the
+  /// size of the section and the number of processors.
+  bool helper_allowed = true;
 };
 
 }  // namespace quenmar::dwarf

@@ -46,9 +46,15 @@ constexpr std::size_t kStridedPrefixes = 128;
 constexpr int kMutationsPerFile = 8;
 constexpr std::size_t kHeaderBytes = 4096;
 constexpr std::uint32_t kMutationSeed = 0x51A7E5u;
-// Generous: the largest corpus file converts in well under a second even
-// with the sanitizers; only an endless loop comes near this.
-constexpr auto kRunLimit = std::chrono::seconds(20);
+// Generous: only an endless loop comes near this. The sanitizer builds run
+// several times slower, most of all where a -d trace is written, and the
+// sweep may share the processors with other tests, so there it is longer.
+#ifdef QUENMAR_SANITIZER_BUILD
+constexpr int kBuildSlowdown = 6;
+#else
+constexpr int kBuildSlowdown = 1;
+#endif
+constexpr auto kRunLimit = std::chrono::seconds(20 * kBuildSlowdown);
 
 struct SweepInput {
   std::string name;

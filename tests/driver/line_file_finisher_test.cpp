@@ -30,15 +30,22 @@ struct Finish {
   int dwarf_version = 2;
 };
 
-// Runs FinishLineFile on `work` (written as given) and returns the line file.
-std::string FinishText(const std::string& work, Finish f = {}) {
+// Runs FinishLineFile on `work` (written as given) and returns the line file;
+// with `builder`, on that builder, else on a new one.
+std::string FinishText(const std::string& work, Finish f = {},
+                       LineFileBuilder* builder = nullptr) {
   TempDir dir;
   dir.Write("prog.LXX", work);
   ConvertOptions options;
   options.echo_line = kEcho;
   options.inline_delete = f.inline_delete ? kOn : kOff;
   options.view_merge = f.view_merge ? kOn : kOff;
-  FinishLineFile(options, dir.File("prog.LIN"), dir.File("prog.LXX"), f.dwarf_version);
+  if (builder != nullptr) {
+    FinishLineFile(options, dir.File("prog.LIN"), dir.File("prog.LXX"), f.dwarf_version,
+                   *builder);
+  } else {
+    FinishLineFile(options, dir.File("prog.LIN"), dir.File("prog.LXX"), f.dwarf_version);
+  }
   EXPECT_TRUE(dir.Exists("prog.LIN"));
   return dir.Read("prog.LIN");
 }
@@ -294,6 +301,40 @@ TEST(FinishLineFile, EntryPoolsAreNeverWrittenPast) {
                                "#LNE_start_sequence#\n+****  empty.h\n$LNE_end_sequence=\n" +
                                "#LNE_start_sequence#\n+****  late.c\n$LNE_end_sequence=\n";
   EXPECT_EQ(FinishText(work), Crlf(expected));
+}
+
+// One builder finishing work file after work file (as the fuzz target
+// does) writes what a new builder writes for each: nothing of the groups,
+// entries, used slots or first line of the files before it stays.
+TEST(FinishLineFile, ReusedBuilderFinishesAsANewOne) {
+  std::string full_pools = kWorkHeader;
+  full_pools += "#LNE_start_sequence#\n+****  big.c\n";
+  char entry[32];
+  for (unsigned i = 0; i < LineEntryPools::kSlots; ++i) {
+    std::snprintf(entry, sizeof entry, "+0x%08X %5u\n", i * 4, i % 50000);
+    full_pools += entry;
+  }
+  full_pools += "$LNE_end_sequence=\n";
+  const std::string small = std::string(kWorkHeader) +
+                            "#LNE_start_sequence#\n-**** /src\n+****  a.c\n"
+                            "+0x00001000     3\n+****  a.h\n+0x00001004     9\n"
+                            "$LNE_end_sequence=\n";
+  struct Case {
+    std::string work;
+    Finish finish;
+  };
+  const std::vector<Case> cases = {
+      {full_pools, {}},
+      {Crlf(small), {.inline_delete = true}},
+      {small + "+****  unfinished.c", {.dwarf_version = 3}},  // no line end
+      {"not a line work file\n" + small, {}},
+      {small, {}},
+  };
+  LineFileBuilder reused;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string fresh = FinishText(cases[i].work, cases[i].finish);
+    EXPECT_EQ(FinishText(cases[i].work, cases[i].finish, &reused), fresh) << "case " << i;
+  }
 }
 
 TEST(LineGroups, EntryFields) {

@@ -23,6 +23,19 @@ ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string
 /// CR LF on Windows, where standard output is in text mode.
 std::string_view ConsoleLineEnd();
 
+/// Sets an environment variable that the child processes started while it
+/// lives inherit, and removes it again.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(const std::string& name, const std::string& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+};
+
 /// Removes a message mapping "BreltMapMessage" that an earlier front-end left
 /// behind, so that a run sees no front-end.
 void RemoveFrontEndMapping();

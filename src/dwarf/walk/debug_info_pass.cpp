@@ -26,7 +26,7 @@ constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
 // processor a helper would only take turns with the walk.
 bool HelperMayWalk(const DwarfRun& dwarf) {
   const elf::SectionHeader* info = dwarf.elf.Section(dwarf.elf.dwarf.debug_info);
-  return TimeBudgetApplies(dwarf.run.options()) && info != nullptr &&
+  return dwarf.helper_allowed && TimeBudgetApplies(dwarf.run.options()) && info != nullptr &&
          info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
 }
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 #include "support/posix/process_limits.h"
 #include "support/process.h"
@@ -63,6 +64,14 @@ ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string
 }
 
 std::string_view ConsoleLineEnd() { return "\n"; }
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const std::string& name,
+                                                     const std::string& value)
+    : name_(name) {
+  setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() { unsetenv(name_.c_str()); }
 
 void RemoveFrontEndMapping() { shm_unlink("/BreltMapMessage"); }
 

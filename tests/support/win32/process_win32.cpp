@@ -77,4 +77,14 @@ std::string_view ConsoleLineEnd() { return "\r\n"; }
 // front-end.
 void RemoveFrontEndMapping() {}
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const std::string& name,
+                                                     const std::string& value)
+    : name_(name) {
+  ::SetEnvironmentVariableA(name_.c_str(), value.c_str());
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  ::SetEnvironmentVariableA(name_.c_str(), nullptr);
+}
+
 }  // namespace quenmar::testing
