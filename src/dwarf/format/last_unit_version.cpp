@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "dwarf/format/unit_header.h"
+
 namespace quenmar::dwarf {
 
 std::uint32_t LastUnitVersion(const ByteReader& reader, const elf::ElfFile& elf) {
@@ -11,9 +13,10 @@ std::uint32_t LastUnitVersion(const ByteReader& reader, const elf::ElfFile& elf)
   const std::size_t end = reader.ClampEnd(section->sh_offset, section->sh_size);
   // Every step advances by at least the 4 bytes of unit_length, so the
   // chain ends even where the lengths are nonsense.
-  for (std::size_t pos = section->sh_offset; pos < end;
-       pos += std::size_t{reader.U32At(pos)} + 4) {
-    version = reader.U16At(pos + 4);
+  for (std::size_t pos = section->sh_offset; pos < end;) {
+    const UnitHeader header = ReadUnitHeaderAt(reader, pos, end);
+    version = header.version;
+    pos = header.next;
   }
   return version;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "dwarf/format/unit_header.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/parallel/held_unit_writer.h"
 #include "dwarf/parallel/unit_holder.h"
@@ -50,7 +51,7 @@ std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk) {
   std::vector<std::size_t> units;
   // Every step advances by at least the 4 bytes of unit_length.
   for (std::size_t pos = walk.section_start; pos < walk.section_end;
-       pos += std::size_t{walk.reader().U32At(pos)} + 4) {
+       pos = ReadUnitHeaderAt(walk.reader(), pos, walk.section_end).next) {
     units.push_back(pos);
   }
   return units;
