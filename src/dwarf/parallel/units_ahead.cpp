@@ -14,9 +14,8 @@
 namespace quenmar::dwarf {
 
 /// The helper's own walk. Its switches are a copy: only the member limit
-/// changes them in mid-walk, and then the helper stops. Its ELF header is a
-/// copy too, as every unit header sets the DWARF version in it. Its
-/// messages are held; with the trace off nothing is written to its file.
+/// changes them in mid-walk, and then the helper stops. Its messages are
+/// held; with the trace off nothing is written to its file.
 struct HelperWalk {
   /// Kept expansions of the helper count their tokens from here, apart from
   /// the writing walk's (both link lists into the one member store).
@@ -24,8 +23,8 @@ struct HelperWalk {
 
   HelperWalk(DebugInfoWalk& writer, std::function<std::uint32_t()> clock)
       : options(writer.run().options()),
-        elf(writer.dwarf.elf),
-        dwarf{run, writer.dwarf.reader, elf, writer.dwarf.elf_symbols, MemberStore(nullptr, 0)},
+        dwarf{run, writer.dwarf.reader, writer.dwarf.elf, writer.dwarf.elf_symbols,
+              MemberStore(nullptr, 0)},
         walk(std::make_unique<DebugInfoWalk>(dwarf, unused_file)),
         holder(*walk, held) {
     dwarf.loc_section_start = writer.dwarf.loc_section_start;
@@ -40,7 +39,6 @@ struct HelperWalk {
   std::vector<std::string> held;
   MessageChannel channel{&held};
   RunContext run{options, channel};
-  elf::ElfFile elf;
   DwarfRun dwarf;
   OutputFile unused_file;
   std::unique_ptr<DebugInfoWalk> walk;

@@ -137,7 +137,7 @@ void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end
 std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
   const UnitHeader header = ReadUnitHeaderAt(walk.reader(), unit_pos, walk.section_end);
   TraceUnitHeader(walk, header);
-  walk.dwarf.elf.dwarf.dwarf_version = header.version;
+  walk.dwarf.unit_version = header.version;
   if (!ParseAbbreviations(walk, header.abbrev_offset)) return 0;
 
   // unit_length is taken as it stands; a unit that claims to reach beyond
