@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_reader.h"
 #include "common/message_channel.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
-#include "dwarf/dwarf_run.h"
-#include "dwarf/passes.h"
-#include "elf/symbol_table.h"
+#include "dwarf/line/line_pass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quenmar;
@@ -27,24 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MessageChannel channel(&console);
   RunContext run(options, channel);
 
-  // One byte in front: a section at file offset 0 counts as absent.
+  // One byte in front: a section at image position 0 counts as absent.
   std::vector<std::uint8_t> image(1, 0);
   image.insert(image.end(), data + 2, data + size);
-  const ByteReader reader(image, (data[1] & 1) ? kLittleEndianFlag : kBigEndianFlag);
   static const std::uint32_t kAddressSizes[] = {4, 2, 1, 8};
-  elf::ElfFile elf;
-  elf.header.e_machine = (data[1] & 2) ? elf::kMachineRx : elf::kMachineSh;
-  elf.sections.resize(2);
-  elf.sections[1].sh_offset = 1;
-  elf.sections[1].sh_size = static_cast<std::uint32_t>(size - 2);
-  elf.dwarf.debug_line = 1;
-  elf.dwarf.dwarf_version = 2 + ((data[1] >> 2) & 3);
-  elf.dwarf.address_size = kAddressSizes[(data[1] >> 4) & 3];
+  dwarf::LineInput input;
+  input.reader = ByteReader(image, (data[1] & 1) ? kLittleEndianFlag : kBigEndianFlag);
+  input.section_start = 1;
+  input.section_size = size - 2;
+  input.dwarf_version = 2 + ((data[1] >> 2) & 3);
+  input.address_size = kAddressSizes[(data[1] >> 4) & 3];
+  input.rx_target = (data[1] & 2) != 0;
 
-  elf::ElfSymbolTable symbols;
-  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
   OutputFile file;
   file.CreateInMemory();
-  dwarf::GetDebugLineAll(dwarf, file);
+  dwarf::GetDebugLineAll(run, input, file);
   return 0;
 }

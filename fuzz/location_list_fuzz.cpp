@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ByteReader reader(image, (mode & 0x10) ? kLittleEndianFlag : kBigEndianFlag);
   elf::ElfFile elf;
   elf.header.e_machine = kMachines[mode & 3];
-  elf.dwarf.dwarf_version = (mode & 4) ? 3 : 2;
   elf.dwarf.address_size = (mode & 8) ? 2 : 4;
   elf::SectionHeader loc;
   loc.sh_offset = kLocStart;
@@ -62,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   elf.dwarf.debug_loc = 1;
   elf::ElfSymbolTable symbols;
   dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
+  dwarf.unit_version = (mode & 4) ? 3 : 2;
 
   OutputFile trace;
   trace.CreateInMemory();

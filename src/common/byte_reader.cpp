@@ -71,10 +71,7 @@ std::size_t ByteReader::ReadULEB128Long(std::uint32_t& dest, std::size_t pos) co
   unsigned shift = 0;
   std::uint8_t byte = 0;
   do {
-    if (pos >= image_.size()) {  // a number cut off by the end of the image
-      MarkOverrun();
-      break;
-    }
+    if (pos >= image_.size()) break;  // a number cut off by the end of the image
     byte = image_[pos++];
     result |= static_cast<std::uint32_t>(byte & 0x7F) << (shift % 32);
     shift += 7;
@@ -88,10 +85,7 @@ std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
   unsigned shift = 0;
   std::uint8_t byte = 0;
   do {
-    if (pos >= image_.size()) {
-      MarkOverrun();
-      break;
-    }
+    if (pos >= image_.size()) break;
     byte = image_[pos++];
     result |= static_cast<std::uint32_t>(byte & 0x7F) << (shift % 32);
     shift += 7;

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,9 +16,11 @@ inline constexpr std::uint32_t kLittleEndianFlag = 1;
 /// the image through it and never touches the bytes directly.
 ///
 /// Positions are offsets into the image. A read that reaches past the end
-/// yields zero for the missing bytes, still returns the position advanced as
-/// the format says (so loops over declared lengths end), and sets the sticky
-/// `overrun()` mark, which callers check at their milestones.
+/// yields zero for the missing bytes and still returns the position advanced
+/// as the format says (so loops over declared lengths end). Readers that can
+/// fail compare positions with the end of their area and say so in what they
+/// return. The reader holds nothing that reads change, so copies on several
+/// threads share the image safely.
 class ByteReader {
  public:
   ByteReader() = default;
@@ -32,21 +33,6 @@ class ByteReader {
   void set_byte_order_flag(std::uint32_t flag) { order_ = flag; }
   bool big_endian() const { return order_ == kBigEndianFlag; }
 
-  // The mark is set by reads on several threads at once (the walk, its
-  // helper and the line part share the image), so it is atomic; a copy
-  // takes it as it stands.
-  ByteReader(const ByteReader& other)
-      : image_(other.image_), order_(other.order_), overrun_(other.overrun()) {}
-  ByteReader& operator=(const ByteReader& other) {
-    image_ = other.image_;
-    order_ = other.order_;
-    overrun_.store(other.overrun(), std::memory_order_relaxed);
-    return *this;
-  }
-
-  bool overrun() const { return overrun_.load(std::memory_order_relaxed); }
-  void clear_overrun() const { overrun_.store(false, std::memory_order_relaxed); }
-
   /// True when [pos, pos + length) lies inside the image (overflow-safe).
   bool Contains(std::size_t pos, std::size_t length) const {
     return pos <= image_.size() && length <= image_.size() - pos;
@@ -57,9 +43,7 @@ class ByteReader {
 
   /// One byte; 0 past the end.
   std::uint8_t U8(std::size_t pos) const {
-    if (pos < image_.size()) return image_[pos];
-    MarkOverrun();
-    return 0;
+    return pos < image_.size() ? image_[pos] : 0;
   }
 
   /// Reads a field of `size` bytes. Sizes 0 and 1 store one byte into the
@@ -114,11 +98,8 @@ class ByteReader {
   std::size_t ReadU32Near(std::uint32_t& dest, std::size_t pos) const;
   std::size_t ReadULEB128Long(std::uint32_t& dest, std::size_t pos) const;
 
-  void MarkOverrun() const { overrun_.store(true, std::memory_order_relaxed); }
-
   std::span<const std::uint8_t> image_;
   std::uint32_t order_ = kBigEndianFlag;
-  mutable std::atomic<bool> overrun_{false};
 };
 
 }  // namespace quenmar

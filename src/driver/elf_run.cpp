@@ -7,8 +7,9 @@
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
-#include "dwarf/symbols/member_store.h"
+#include "dwarf/format/last_unit_version.h"
 #include "dwarf/passes.h"
+#include "dwarf/symbols/member_store.h"
 #include "elf/section_table.h"
 #include "elf/srecord_writer.h"
 #include "elf/symbol_table.h"
@@ -56,38 +57,44 @@ bool CreateOutputs(RunContext& run, ElfOutputs& out, const OutputFileSet& names)
 // The line programs after the walk: decoded here, or taken over from the
 // line part that ran beside the walk, its messages and count as if decoded
 // here.
-void TakeLines(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
+void TakeLines(RunContext& run, const dwarf::LineInput& lines, ElfOutputs& out,
                std::optional<LinePartThread>& beside) {
   run.PutMessage("GetDebugLineAll()\n");
   if (!beside) {
-    dwarf::GetDebugLineAll(dwarf, out.line_work);
+    dwarf::GetDebugLineAll(run, lines, out.line_work);
     return;
   }
-  out.line_part = beside->Finish(dwarf.elf.dwarf.dwarf_version);
+  out.line_part = beside->Finish();
   if (!out.line_part->messages.empty()) run.PutMessage(out.line_part->messages);
   run.counters().lines += out.line_part->lines;
 }
 
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
-// The line program needs nothing of the walk but the DWARF version it
-// leaves, nor any ELF symbol, so without a trace it is decoded beside the
-// location lists, the symbol table and the walk.
-void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
-               const OutputFileSet& names, ByteReader& reader, elf::ElfSymbolTable& symbols) {
+// The line program needs nothing of the walk but the version of the last
+// unit header it reads, known from the unit_length chain before the walk,
+// nor any ELF symbol, so without a trace it is decoded beside the location
+// lists, the symbol table and the walk. Returns the version the line
+// programs were decoded with.
+std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& elf,
+                        ElfOutputs& out, const OutputFileSet& names, ByteReader& reader,
+                        elf::ElfSymbolTable& symbols) {
   run.PutMessage("GetSection()\n");
-  elf::GetSection(run, reader, dwarf.elf, out.symbol);
+  elf::GetSection(run, reader, elf, out.symbol);
+  dwarf.unit_version = elf.dwarf.first_unit_version;
+  const dwarf::LineInput lines =
+      dwarf::LineInputFor(reader, elf, dwarf::LastUnitVersion(reader, elf));
   std::optional<LinePartThread> beside;
-  if (LinePartMayRunBeside(run.options())) beside.emplace(run.options(), reader, dwarf.elf, names);
+  if (LinePartMayRunBeside(run.options())) beside.emplace(run.options(), lines, names);
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);
   }
   run.PutMessage("GetDebugSymTabAll()\n");
-  elf::GetDebugSymTabAll(run, reader, dwarf.elf, symbols, out.symbol);
+  elf::GetDebugSymTabAll(run, reader, elf, symbols, out.symbol);
   run.PutMessage("GetDebugInfoAll()\n");
   dwarf::GetDebugInfoAll(dwarf, out.symbol);
-  TakeLines(run, dwarf, out, beside);
+  TakeLines(run, lines, out, beside);
   if (dwarf.members.exists()) {
     OutputFile member;
     if (member.Create(names.member)) {
@@ -97,7 +104,8 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
       run.CloseOutput(member);
     }
   }
-  if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, dwarf.elf);
+  if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, elf);
+  return lines.dwarf_version;
 }
 
 // Builds the line file from the closed line work file, or names it when the
@@ -110,7 +118,8 @@ void FinishLines(RunContext& run, const ElfOutputs& out, const OutputFileSet& na
   if (cut) run.NoteCutOutput(names.line);
 }
 
-// Everything but the line file; returns the DWARF version the walk left.
+// Everything but the line file; returns the DWARF version the line programs
+// were decoded with.
 // The member scratch store and the walk's tables are gone before the line
 // file is built.
 int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
@@ -126,9 +135,9 @@ int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
   }
   dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(store.base(), store.size())};
   dwarf.helper_allowed = WalkHelperAllowed();
-  RunPasses(run, dwarf, out, names, reader, symbols);
+  const std::uint32_t line_version = RunPasses(run, dwarf, elf, out, names, reader, symbols);
   out.Close(run);
-  return static_cast<int>(elf.dwarf.dwarf_version);
+  return static_cast<int>(line_version);
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 #include "common/output_headers.h"
 #include "common/run_context.h"
 #include "driver/line_file_builder.h"
-#include "dwarf/dwarf_run.h"
-#include "dwarf/format/last_unit_version.h"
-#include "dwarf/passes.h"
 
 namespace quenmar {
 
@@ -18,10 +15,9 @@ bool LinePartMayRunBeside(const ConvertOptions& options) {
   return options.dump == kOff && options.trace_trigger == kOff;
 }
 
-LinePartThread::LinePartThread(const ConvertOptions& options, const ByteReader& reader,
-                               const elf::ElfFile& elf, const OutputFileSet& names)
-    : options_(options), reader_(reader), elf_(elf), names_(names) {
-  elf_.dwarf.dwarf_version = dwarf::LastUnitVersion(reader_, elf_);
+LinePartThread::LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
+                               const OutputFileSet& names)
+    : options_(options), input_(input), names_(names) {
   try {
     thread_ = std::thread([this] { outcome_ = Run(); });
   } catch (const std::system_error&) {
@@ -33,16 +29,9 @@ LinePartThread::~LinePartThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-LinePartOutcome LinePartThread::Finish(std::uint32_t walk_version) {
-  if (!thread_.joinable()) {
-    elf_.dwarf.dwarf_version = walk_version;
-    return Run();
-  }
+LinePartOutcome LinePartThread::Finish() {
+  if (!thread_.joinable()) return Run();
   thread_.join();
-  if (walk_version != elf_.dwarf.dwarf_version) {
-    elf_.dwarf.dwarf_version = walk_version;
-    outcome_ = Run();
-  }
   return std::move(outcome_);
 }
 
@@ -53,17 +42,16 @@ LinePartOutcome LinePartThread::Run() {
   LinePartOutcome outcome;
   MessageChannel recorder(&outcome.messages);
   RunContext run(options_, recorder);
-  dwarf::DwarfRun dwarf{run, reader_, elf_, no_symbols_, dwarf::MemberStore(nullptr, 0)};
   auto builder = std::make_unique<LineFileBuilder>();
   OutputFile line_work;
   line_work.CreateReadBack(*builder);
   WriteLineFileHeader(line_work, options_);
-  dwarf::GetDebugLineAll(dwarf, line_work);
+  dwarf::GetDebugLineAll(run, input_, line_work);
   line_work.Close();
   builder->Finish();
   OutputFile line_file;
   if (line_file.Create(names_.line)) {
-    const int version = static_cast<int>(elf_.dwarf.dwarf_version);
+    const int version = static_cast<int>(input_.dwarf_version);
     outcome.line_file_cut = !builder->WriteLineFile(line_file, options_, version);
   }
   outcome.lines = run.counters().lines;

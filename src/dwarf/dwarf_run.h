@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "common/byte_reader.h"
 #include "common/run_context.h"
@@ -16,7 +17,7 @@ namespace quenmar::dwarf {
 struct DwarfRun {
   RunContext& run;
   const ByteReader& reader;
-  elf::ElfFile& elf;
+  const elf::ElfFile& elf;
   const elf::ElfSymbolTable& elf_symbols;
   /// The member scratch store (absent when its mapping could not be made).
   MemberStore members;
@@ -30,6 +31,11 @@ struct DwarfRun {
   /// False when the .debug_info walk must stay on one thread whatever the
   /// size of the section and the number of processors.
   bool helper_allowed = true;
+
+  /// The version of the unit header the walk read last: the location lists
+  /// of a unit's entries are read by their unit's version. Before the walk
+  /// it is the first unit's, as GetSection found it.
+  std::uint32_t unit_version = 0;
 };
 
 }  // namespace quenmar::dwarf

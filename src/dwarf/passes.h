@@ -1,6 +1,7 @@
 #pragma once
 #include "common/output_file.h"
 #include "dwarf/dwarf_run.h"
+#include "dwarf/line/line_pass.h"
 
 namespace quenmar::dwarf {
 
@@ -8,8 +9,8 @@ namespace quenmar::dwarf {
 void GetDebugLocAll(DwarfRun& dwarf, OutputFile& symbol_file);
 /// Converts .debug_info into symbol records.
 void GetDebugInfoAll(DwarfRun& dwarf, OutputFile& symbol_file);
-/// Decodes the .debug_line programs into the line work file.
-void GetDebugLineAll(DwarfRun& dwarf, OutputFile& line_work_file);
+// GetDebugLineAll (line/line_pass.h) takes the image, the section and the
+// run's values only: it runs beside the walk.
 /// Writes the member scratch store into the member file.
 void GetDebugMemberAll(DwarfRun& dwarf, OutputFile& member_file);
 

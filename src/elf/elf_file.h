@@ -41,9 +41,8 @@ struct DwarfSectionIndexes {
   std::size_t debug_info_start = 0;  // image position of the .debug_info data
   std::size_t strtab_start = 0;      // image position of the .strtab data
   bool has_strtab = false;
-  /// The first unit's version; the debug-information walk overwrites it with
-  /// each unit's version, and the line file prints the last value.
-  std::uint32_t dwarf_version = 0;
+  /// The first unit's version, 0 without .debug_info bytes.
+  std::uint32_t first_unit_version = 0;
   /// The first unit's address size, 4 without .debug_info; used for all units.
   std::uint32_t address_size = 4;
 };

@@ -152,15 +152,15 @@ void KeepDebugInfo(const ByteReader& reader, ElfFile& elf, std::uint16_t index,
   DwarfSectionIndexes& d = elf.dwarf;
   d.debug_info = index;
   d.debug_info_start = elf.sections[index].sh_offset;
-  d.dwarf_version = 0;
+  d.first_unit_version = 0;
   // A NOBITS section (debug information kept in a companion file) has no
   // bytes here: its sh_offset points at unrelated data, often the ELF
   // identification, which must not be read as a unit header.
   if (elf.sections[index].sh_type != kSectionTypeNobits) {
-    reader.ReadField(d.dwarf_version, d.debug_info_start + 4, 2);
+    reader.ReadField(d.first_unit_version, d.debug_info_start + 4, 2);
     d.address_size = reader.U8(d.debug_info_start + 10);
   }
-  WriteDwarfVersionLine(file, static_cast<int>(d.dwarf_version));
+  WriteDwarfVersionLine(file, static_cast<int>(d.first_unit_version));
 }
 
 // The first of these texts that begins the name decides, letter case

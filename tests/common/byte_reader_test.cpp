@@ -84,19 +84,16 @@ TEST(ByteReader, Leb128) {
   }
 }
 
-TEST(ByteReader, ReadsPastTheEndYieldZeroAndAreRemembered) {
+TEST(ByteReader, ReadsPastTheEndYieldZero) {
   const std::vector<std::uint8_t> bytes = {0x12, 0x34};
   const ByteReader reader = Over(bytes);
   std::uint32_t value = 0xFFFFFFFF;
-  EXPECT_FALSE(reader.overrun());
   EXPECT_EQ(reader.ReadU32(value, 0), 4u);
   EXPECT_EQ(value, 0x12340000u);
-  EXPECT_TRUE(reader.overrun());
 
   const std::vector<std::uint8_t> unterminated = {0x80, 0x80};
   const ByteReader leb = Over(unterminated);
   EXPECT_EQ(leb.ReadULEB128(value, 0), 2u);  // stops at the end of the image
-  EXPECT_TRUE(leb.overrun());
   EXPECT_EQ(leb.ReadULEB128(value, 1000), 1000u);
 }
 

@@ -133,8 +133,8 @@ std::vector<BesideCase> BesideCases() {
       {"RX example -x -z -r", testing::ExampleElfImage(173), WithoutDirectoryInfo(), 2},
       // The walk leaves the last unit's version, not the first.
       {"units of two versions", MixedVersionImage(true), Switches({}), 3},
-      // Without .debug_abbrev the walk stops at the first unit and leaves its
-      // version; the line programs decoded with the last unit's are decoded again.
+      // Without .debug_abbrev the walk stops at the first unit: the line
+      // programs take its version, not the last unit's.
       {"walk stopping at the first unit", MixedVersionImage(false), Switches({}), 2},
       // Rows past the pools' end are never read back into the line file.
       {"rows beyond the entry pools", RowsBeyondTheEntryPools(), Switches({}), 2},

@@ -90,7 +90,7 @@ TEST(GetSection, BothByteOrdersGiveTheSameHeader) {
     ElfPassHarness h(builder.Build(), true);
     ASSERT_TRUE(h.RunGetSection());
     EXPECT_EQ(h.reader.byte_order_flag(), big ? 2u : 1u);
-    EXPECT_EQ(h.elf.dwarf.dwarf_version, 3u);
+    EXPECT_EQ(h.elf.dwarf.first_unit_version, 3u);
     // The dumps differ only in the EI_DATA byte of /e_ident.
     const std::size_t ident_end = h.console.find('\n', h.console.find("/e_ident")) + 1;
     dumps[big] = h.console.substr(ident_end);
@@ -130,7 +130,7 @@ TEST(GetSection, FindsSectionsByNamePrefix) {
   EXPECT_EQ(d.debug_abbrev, abbrev);
   EXPECT_EQ(d.debug_line, line);
   EXPECT_EQ(d.debug_loc, loc);
-  EXPECT_EQ(d.dwarf_version, 3u);
+  EXPECT_EQ(d.first_unit_version, 3u);
   EXPECT_EQ(d.address_size, 2u);
   EXPECT_EQ(d.debug_info_start, h.elf.sections[info].sh_offset);
   // The builder adds .symtab, .strtab and .shstrtab after the named sections;
@@ -160,7 +160,7 @@ TEST(GetSection, NobitsDebugInfoHasNoVersionToRead) {
   ElfPassHarness h(builder.Build());
   ASSERT_TRUE(h.RunGetSection());
   EXPECT_EQ(h.symbol_file.contents(), "/Dwarf-Version[0]\r\n");
-  EXPECT_EQ(h.elf.dwarf.dwarf_version, 0u);
+  EXPECT_EQ(h.elf.dwarf.first_unit_version, 0u);
   EXPECT_EQ(h.elf.dwarf.address_size, 4u);
 }
 
@@ -171,7 +171,7 @@ TEST(GetSection, NoDebugInfoKeepsDefaults) {
   ASSERT_TRUE(h.RunGetSection());
   EXPECT_EQ(h.symbol_file.contents(), "");
   EXPECT_EQ(h.elf.dwarf.debug_info, 0);
-  EXPECT_EQ(h.elf.dwarf.dwarf_version, 0u);
+  EXPECT_EQ(h.elf.dwarf.first_unit_version, 0u);
   EXPECT_EQ(h.elf.dwarf.address_size, 4u);
 }
 

@@ -261,7 +261,7 @@ DwarfImage DwarfBuilder::BuildImage(std::uint32_t e_machine, std::size_t lead) c
   }
   image.elf.header.e_shnum = 4;
   image.elf.dwarf.address_size = address_size_;
-  image.elf.dwarf.dwarf_version = units_.empty() ? 0 : units_.front().version_;
+  image.elf.dwarf.first_unit_version = units_.empty() ? 0 : units_.front().version_;
   return image;
 }
 

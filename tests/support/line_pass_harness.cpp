@@ -3,9 +3,7 @@
 #include "common/byte_reader.h"
 #include "common/message_channel.h"
 #include "common/output_file.h"
-#include "dwarf/dwarf_run.h"
-#include "dwarf/passes.h"
-#include "elf/symbol_table.h"
+#include "dwarf/line/line_pass.h"
 
 namespace quenmar::testing {
 
@@ -16,27 +14,22 @@ constexpr std::size_t kSectionOffset = 16;
 std::string LinePassHarness::Run(const std::vector<std::uint8_t>& debug_line) {
   std::vector<std::uint8_t> image(kSectionOffset, 0xEE);
   image.insert(image.end(), debug_line.begin(), debug_line.end());
-  ByteReader reader(image, big_endian ? kBigEndianFlag : kLittleEndianFlag);
 
-  elf::ElfFile elf;
-  elf.header.e_machine = machine;
-  elf.sections.resize(2);
-  elf.sections[1].sh_offset = kSectionOffset;
-  elf.sections[1].sh_size =
-      section_size.value_or(static_cast<std::uint32_t>(debug_line.size()));
-  elf.dwarf.debug_line = 1;
-  elf.dwarf.dwarf_version = dwarf_version;
-  elf.dwarf.address_size = address_size;
+  dwarf::LineInput input;
+  input.reader = ByteReader(image, big_endian ? kBigEndianFlag : kLittleEndianFlag);
+  input.section_start = kSectionOffset;
+  input.section_size = section_size.value_or(static_cast<std::uint32_t>(debug_line.size()));
+  input.dwarf_version = dwarf_version;
+  input.address_size = address_size;
+  input.rx_target = machine == elf::kMachineRx;
 
   console.clear();
   MessageChannel channel(&console);
   ConvertOptions run_options = options;
   RunContext run(run_options, channel);
-  elf::ElfSymbolTable symbols;
-  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
   OutputFile file;
   file.CreateInMemory();
-  dwarf::GetDebugLineAll(dwarf, file);
+  dwarf::GetDebugLineAll(run, input, file);
   counters = run.counters();
   return file.contents();
 }

@@ -60,9 +60,13 @@ WalkFiles WalkHarness::Files() {
   return {symbol_file.contents(), member_file.contents(), console};
 }
 
-void WalkHarness::Run() { dwarf::WalkDebugInfo(*walk_); }
+void WalkHarness::Run() {
+  dwarf_->unit_version = image_.elf.dwarf.first_unit_version;
+  dwarf::WalkDebugInfo(*walk_);
+}
 
 void WalkHarness::RunWithHelper(std::function<std::uint32_t()> helper_clock) {
+  dwarf_->unit_version = image_.elf.dwarf.first_unit_version;
   dwarf::WalkDebugInfoWithHelper(*walk_, std::move(helper_clock));
 }
 

@@ -42,7 +42,8 @@ class WalkHarness {
   std::uint32_t now = 1000;
   std::uint32_t tick_step = 0;
 
-  /// Runs the whole pass (WalkDebugInfo).
+  /// Runs the whole pass (WalkDebugInfo). Both runs start, as a converter
+  /// run does, with the first unit's version as GetSection found it.
   void Run();
   /// Runs it with a helper thread converting units ahead
   /// (WalkDebugInfoWithHelper), whose tick count is `helper_clock`.
@@ -60,6 +61,8 @@ class WalkHarness {
   const DwarfImage& image() const { return image_; }
   /// The image bytes, to be changed in place (same size) before Run().
   std::vector<std::uint8_t>& image_bytes() { return image_.bytes; }
+  /// The sections as GetSection would have found them, to be changed before Run().
+  elf::ElfFile& elf() { return image_.elf; }
 
  private:
   DwarfImage image_;

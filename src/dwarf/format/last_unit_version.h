@@ -6,12 +6,12 @@
 
 namespace quenmar::dwarf {
 
-/// The version field of the last unit header in .debug_info, following the
-/// unit_length chain as the debug-information walk does: the version the walk
-/// leaves in `elf.dwarf.dwarf_version`, which the line programs are decoded
-/// with. Without a section to walk it is the value GetSection found. A walk
-/// that stops early (no .debug_abbrev) leaves an earlier unit's version, so a
-/// caller deciding anything by it checks the value once the walk is done.
+/// The version field of the last unit header that the debug-information walk
+/// reads, following the unit_length chain as the walk does; the line
+/// programs are decoded with it. Without .debug_abbrev the walk ends at the
+/// first unit, and without a section to walk it is the first unit's version
+/// as GetSection found it. Known before the walk, so the line programs can
+/// be decoded beside it.
 std::uint32_t LastUnitVersion(const ByteReader& reader, const elf::ElfFile& elf);
 
 }  // namespace quenmar::dwarf

@@ -1,20 +1,43 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
+#include "common/byte_reader.h"
 #include "common/output_file.h"
-#include "dwarf/dwarf_run.h"
+#include "common/run_context.h"
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
 #include "dwarf/line/line_rows.h"
+#include "elf/elf_file.h"
 
 namespace quenmar::dwarf {
+
+/// What the line pass reads: the image, where .debug_line lies in it, and
+/// the values of the run its programs are decoded with.
+struct LineInput {
+  ByteReader reader;
+  std::size_t section_start = 0;  // image position of .debug_line; 0: none
+  std::size_t section_size = 0;   // as declared; the image may end before
+  /// The version of the last unit header the .debug_info walk reads
+  /// (LastUnitVersion): it chooses the standard opcodes' meanings.
+  std::uint32_t dwarf_version = 2;
+  std::uint32_t address_size = 4;  // the first unit's, for DW_LNE_set_address
+  bool rx_target = false;
+};
+
+/// The line pass's input from what GetSection found.
+LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
+                       std::uint32_t dwarf_version);
+
+/// Decodes the .debug_line programs into the line work file.
+void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file);
 
 /// The state of one .debug_line pass: the row table, the tables of the unit
 /// being read and the include-file list. Everything lives for one pass, so
 /// a second conversion in the same process starts from nothing.
 class LinePass {
  public:
-  LinePass(DwarfRun& dwarf, OutputFile& line_work_file);
+  LinePass(RunContext& run, const LineInput& input, OutputFile& line_work_file);
 
   /// Decodes every unit of the section [start, end) and, with -f, writes the
   /// row-less sequences of the files no unit used as its source file.
@@ -26,7 +49,8 @@ class LinePass {
  private:
   LineProgramSettings SettingsFor(const LineUnitHeader& header);
 
-  DwarfRun& dwarf_;
+  RunContext& run_;
+  const LineInput& input_;
   OutputFile& file_;
   LineRowTable rows_;
   LineUnitTables unit_;

@@ -11,7 +11,7 @@ namespace {
 // for RX, whose lists carry two-byte lengths like every DWARF 3 list.
 unsigned ExpressionLengthSize(const DwarfRun& dwarf) {
   const bool two_bytes = TargetFor(dwarf.elf.header.e_machine) == TargetFamily::kRx ||
-                         dwarf.elf.dwarf.dwarf_version == 3;
+                         dwarf.unit_version == 3;
   return two_bytes ? 2 : 1;
 }
 

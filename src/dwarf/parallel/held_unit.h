@@ -46,7 +46,6 @@ struct HeldEvent {
 
 struct HeldUnit {
   std::size_t next = 0;          // the next unit's position; 0: no .debug_abbrev
-  std::uint32_t version = 0;     // the unit header's DWARF version
   std::uint32_t spent = 0;       // milliseconds the conversion took
   FixedText<257> unit_name;
   /// The unit's conversion started (with an empty unit context); else its
@@ -67,7 +66,6 @@ struct HeldUnit {
 
   void Clear() {
     next = 0;
-    version = 0;
     spent = 0;
     unit_name.clear();
     started = false;

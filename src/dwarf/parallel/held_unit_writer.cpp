@@ -89,7 +89,6 @@ bool WriteHeldEvent(DebugInfoWalk& walk, HeldUnit& unit, const HeldEvent& event)
 }  // namespace
 
 std::size_t WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, int unit_number) {
-  walk.dwarf.elf.dwarf.dwarf_version = unit.version;
   if (unit.next == 0) return 0;
   std::string progress = UnitProgressStart(pos, unit_number);
   if (unit.started) walk.unit.unit_name = unit.unit_name;

@@ -35,7 +35,6 @@ void UnitHolder::Convert(std::size_t pos, HeldUnit& unit) {
   unit.Clear();
   unit_ = &unit;
   lists_by_token_.clear();
-  unit.version = walk_.reader().U16At(pos + 4);
   const std::uint64_t resets_before = walk_.units_reset;
   const std::uint32_t before = walk_.clock();
   unit.next = ReadUnitHeader(walk_, pos);

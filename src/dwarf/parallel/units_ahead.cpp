@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "dwarf/format/unit_header.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/parallel/held_unit_writer.h"
 #include "dwarf/parallel/unit_holder.h"
@@ -13,9 +14,8 @@
 namespace quenmar::dwarf {
 
 /// The helper's own walk. Its switches are a copy: only the member limit
-/// changes them in mid-walk, and then the helper stops. Its ELF header is a
-/// copy too, as every unit header sets the DWARF version in it. Its
-/// messages are held; with the trace off nothing is written to its file.
+/// changes them in mid-walk, and then the helper stops. Its messages are
+/// held; with the trace off nothing is written to its file.
 struct HelperWalk {
   /// Kept expansions of the helper count their tokens from here, apart from
   /// the writing walk's (both link lists into the one member store).
@@ -23,8 +23,8 @@ struct HelperWalk {
 
   HelperWalk(DebugInfoWalk& writer, std::function<std::uint32_t()> clock)
       : options(writer.run().options()),
-        elf(writer.dwarf.elf),
-        dwarf{run, writer.dwarf.reader, elf, writer.dwarf.elf_symbols, MemberStore(nullptr, 0)},
+        dwarf{run, writer.dwarf.reader, writer.dwarf.elf, writer.dwarf.elf_symbols,
+              MemberStore(nullptr, 0)},
         walk(std::make_unique<DebugInfoWalk>(dwarf, unused_file)),
         holder(*walk, held) {
     dwarf.loc_section_start = writer.dwarf.loc_section_start;
@@ -39,7 +39,6 @@ struct HelperWalk {
   std::vector<std::string> held;
   MessageChannel channel{&held};
   RunContext run{options, channel};
-  elf::ElfFile elf;
   DwarfRun dwarf;
   OutputFile unused_file;
   std::unique_ptr<DebugInfoWalk> walk;
@@ -50,7 +49,7 @@ std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk) {
   std::vector<std::size_t> units;
   // Every step advances by at least the 4 bytes of unit_length.
   for (std::size_t pos = walk.section_start; pos < walk.section_end;
-       pos += std::size_t{walk.reader().U32At(pos)} + 4) {
+       pos = ReadUnitHeaderAt(walk.reader(), pos, walk.section_end).next) {
     units.push_back(pos);
   }
   return units;

@@ -5,14 +5,13 @@
 #include "common/dump_format.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/format/dwarf_names.h"
+#include "dwarf/format/unit_header.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/symbol_writer.h"
 #include "platform/front_end_slot.h"
 
 namespace quenmar::dwarf {
 namespace {
-
-constexpr std::size_t kUnitHeaderBytes = 11;
 
 bool TimeBudgetApplies(const ConvertOptions& options) {
   return options.dump == kOff && options.trace_trigger == kOff;
@@ -63,6 +62,16 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
   }
   ResetSymbolState(walk);
   return !MemberLimitReached(walk);
+}
+
+void TraceUnitHeader(DebugInfoWalk& walk, const UnitHeader& header) {
+  RunContext& run = walk.run();
+  const ByteReader& reader = walk.reader();
+  const std::size_t at = header.offset;
+  DumpFieldLine(run, &walk.file, "/length", reader, at, 1, 4);
+  DumpFieldLine(run, &walk.file, "/version", reader, at + kUnitVersionAt, 1, 2);
+  DumpFieldLine(run, &walk.file, "/offset", reader, at + header.layout.abbrev_offset_at, 1, 4);
+  DumpFieldLine(run, &walk.file, "/size", reader, at + header.layout.address_size_at, 1, 1);
 }
 
 }  // namespace
@@ -126,23 +135,16 @@ void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end
 }
 
 std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
-  RunContext& run = walk.run();
-  const ByteReader& reader = walk.reader();
-  DumpFieldLine(run, &walk.file, "/length", reader, unit_pos, 1, 4);
-  DumpFieldLine(run, &walk.file, "/version", reader, unit_pos + 4, 1, 2);
-  DumpFieldLine(run, &walk.file, "/offset", reader, unit_pos + 6, 1, 4);
-  DumpFieldLine(run, &walk.file, "/size", reader, unit_pos + 10, 1, 1);
-  const std::uint32_t unit_length = reader.U32At(unit_pos);
-  walk.dwarf.elf.dwarf.dwarf_version = reader.U16At(unit_pos + 4);
-  const std::uint32_t abbrev_offset = reader.U32At(unit_pos + 6);
-  if (!ParseAbbreviations(walk, abbrev_offset)) return 0;
+  const UnitHeader header = ReadUnitHeaderAt(walk.reader(), unit_pos, walk.section_end);
+  TraceUnitHeader(walk, header);
+  walk.dwarf.unit_version = header.version;
+  if (!ParseAbbreviations(walk, header.abbrev_offset)) return 0;
 
   // unit_length is taken as it stands; a unit that claims to reach beyond
   // .debug_info is walked up to the section end, and the pass then ends
   // because the next unit would start at or beyond it.
-  const std::size_t next = unit_pos + std::size_t{unit_length} + 4;
-  WalkUnit(walk, unit_pos + kUnitHeaderBytes, std::min(next, walk.section_end));
-  return next;
+  WalkUnit(walk, header.first_entry(), header.entries_end(walk.section_end));
+  return header.next;
 }
 
 bool StartDebugInfo(DebugInfoWalk& walk) {

@@ -69,19 +69,24 @@ std::vector<FormCase> FormCases() {
   };
 }
 
+// Each value is read from its own bytes only: whatever follows them (zeros
+// or ones) changes nothing.
 TEST(ReadAttribute, FormTable) {
   for (const FormCase& c : FormCases()) {
     SCOPED_TRACE(c.label);
-    std::vector<std::uint8_t> image = {0xEE};  // the value starts at position 1
-    image.insert(image.end(), c.bytes.begin(), c.bytes.end());
-    const ByteReader reader(image, c.big_endian ? kBigEndianFlag : kLittleEndianFlag);
-    AttributeValue value;
-    const std::size_t next = ReadAttribute(reader, c.address_size, c.form, value, 1);
-    EXPECT_EQ(value.Number(), c.number);
-    EXPECT_EQ(value.text(), c.text);
-    EXPECT_EQ(value.length, c.length);
-    EXPECT_EQ(next - 1, c.consumed);
-    EXPECT_FALSE(reader.overrun());
+    for (const std::uint8_t after : {0x00, 0xFF}) {
+      SCOPED_TRACE(static_cast<int>(after));
+      std::vector<std::uint8_t> image = {0xEE};  // the value starts at position 1
+      image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+      image.insert(image.end(), 8, after);
+      const ByteReader reader(image, c.big_endian ? kBigEndianFlag : kLittleEndianFlag);
+      AttributeValue value;
+      const std::size_t next = ReadAttribute(reader, c.address_size, c.form, value, 1);
+      EXPECT_EQ(value.Number(), c.number);
+      EXPECT_EQ(value.text(), c.text);
+      EXPECT_EQ(value.length, c.length);
+      EXPECT_EQ(next - 1, c.consumed);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
-// LastUnitVersion foresees the DWARF version the debug-information walk
-// leaves behind: the line programs are decoded with it.
+// LastUnitVersion foresees the DWARF version of the last unit header the
+// debug-information walk reads: the line programs are decoded with it,
+// beside the walk, so it must agree with the walk in every case, a walk that
+// stops early and unit_length chains of nonsense included.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,18 +18,36 @@ using testing::DwarfBuilder;
 using testing::WalkHarness;
 
 struct UnitCase {
-  const char* name;
-  std::vector<std::uint16_t> versions;          // one empty unit each
-  std::optional<std::size_t> overlong_unit;     // its unit_length reaches past the section
-  std::uint32_t expected;
+  const char* name = "";
+  std::vector<std::uint16_t> versions = {};          // one empty unit each
+  std::optional<std::size_t> overlong_unit = {};     // its unit_length reaches past the section
+  std::optional<std::uint32_t> expected = {};        // none: whatever the walk reads
+  std::optional<std::size_t> zero_length_unit = {};  // its unit_length is 0
+  bool without_abbrev = false;                       // no .debug_abbrev: the walk stops
+  std::optional<std::uint32_t> section_cut = {};     // bytes taken off the section's size
+  bool without_info = false;                         // no .debug_info section number
 };
 
 const UnitCase kUnitCases[] = {
-    {"one unit", {2}, std::nullopt, 2},
-    {"the last of two", {2, 3}, std::nullopt, 3},
-    {"the last, not the highest", {3, 2}, std::nullopt, 2},
-    {"the chain ends at an overlong unit", {2, 3, 2}, 1, 3},
-    {"an overlong first unit", {3, 2}, 0, 3},
+    {.name = "one unit", .versions = {2}, .expected = 2},
+    {.name = "the last of two", .versions = {2, 3}, .expected = 3},
+    {.name = "the last, not the highest", .versions = {3, 2}, .expected = 2},
+    {.name = "the chain ends at an overlong unit", .versions = {2, 3, 2}, .overlong_unit = 1,
+     .expected = 3},
+    {.name = "an overlong first unit", .versions = {3, 2}, .overlong_unit = 0, .expected = 3},
+    {.name = "no .debug_abbrev: the walk stops at the first unit", .versions = {2, 3, 3},
+     .expected = 2, .without_abbrev = true},
+    {.name = "no .debug_abbrev and one unit", .versions = {3}, .expected = 3,
+     .without_abbrev = true},
+    {.name = "a zero-length unit is stepped over by its 4 bytes", .versions = {3, 2, 3},
+     .zero_length_unit = 1},
+    {.name = "a zero-length last unit", .versions = {2, 3}, .zero_length_unit = 1},
+    {.name = "the section ends inside the last header", .versions = {2, 3}, .expected = 3,
+     .section_cut = 6},
+    {.name = "the section ends after the last length", .versions = {3, 2}, .section_cut = 7},
+    {.name = "an empty section: the first unit's version as GetSection found it",
+     .versions = {3, 2}, .expected = 3, .section_cut = 22},
+    {.name = "no .debug_info", .versions = {3}, .expected = 3, .without_info = true},
 };
 
 TEST(LastUnitVersion, AgreesWithTheWalk) {
@@ -38,12 +58,20 @@ TEST(LastUnitVersion, AgreesWithTheWalk) {
     for (std::size_t i = 0; i < c.versions.size(); ++i) {
       auto& unit = dw.AddUnit(table, c.versions[i]);
       if (c.overlong_unit == i) unit.SetLength(0x10000);
+      if (c.zero_length_unit == i) unit.SetLength(0);
     }
     WalkHarness h(dw);
+    elf::ElfFile& elf = h.elf();
+    if (c.without_abbrev) elf.dwarf.debug_abbrev = 0;
+    if (c.section_cut) elf.sections[1].sh_size -= *c.section_cut;
+    if (c.without_info) elf.dwarf.debug_info = 0;
     const ByteReader reader(h.image().bytes);
-    EXPECT_EQ(LastUnitVersion(reader, h.image().elf), c.expected);
+    const std::uint32_t foreseen = LastUnitVersion(reader, elf);
+    if (c.expected) {
+      EXPECT_EQ(foreseen, *c.expected);
+    }
     h.Run();
-    EXPECT_EQ(h.image().elf.dwarf.dwarf_version, c.expected);
+    EXPECT_EQ(h.walk().dwarf.unit_version, foreseen);
   }
 }
 
@@ -52,7 +80,7 @@ TEST(LastUnitVersion, WithoutDebugInfoTheSectionPassValueStays) {
   dw.AddUnit(dw.AddAbbrevTable(), 2);
   testing::DwarfImage image = dw.BuildImage();
   const ByteReader reader(image.bytes);
-  image.elf.dwarf.dwarf_version = 3;
+  image.elf.dwarf.first_unit_version = 3;
   image.elf.dwarf.debug_info = 0;
   EXPECT_EQ(LastUnitVersion(reader, image.elf), 3u);
   image.elf.dwarf.debug_info = 1;

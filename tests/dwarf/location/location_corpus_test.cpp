@@ -44,6 +44,7 @@ LocTrace TraceLocationLists(const std::string& path) {
   trace.CreateInMemory();
   elf::GetSection(run, reader, elf, symbol_file);
   DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
+  dwarf.unit_version = elf.dwarf.first_unit_version;
   GetDebugLocAll(dwarf, trace);
   return {dwarf.has_loc_section, trace.contents()};
 }

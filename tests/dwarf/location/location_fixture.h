@@ -33,7 +33,8 @@ struct LocationFixture {
   explicit LocationFixture(std::uint32_t machine, bool big_endian = true,
                            std::uint32_t dwarf_version = 2, std::uint32_t address_size = 4) {
     elf.header.e_machine = machine;
-    elf.dwarf.dwarf_version = dwarf_version;
+    elf.dwarf.first_unit_version = dwarf_version;
+    dwarf.unit_version = dwarf_version;
     elf.dwarf.address_size = address_size;
     reader = ByteReader({}, big_endian ? kBigEndianFlag : kLittleEndianFlag);
     trace.CreateInMemory();

@@ -48,7 +48,7 @@ TEST(DebugInfoElf, GetDebugInfoAllWalksTheSectionsGetSectionFound) {
       "\\{0x[0-9A-F]{8}\\}\\.debug_info\\[   1\\] time\\[ *[0-9]+ms\\] Member\\[       0\\] "
       "unit\\[util\\.c\\]\n");
   EXPECT_TRUE(std::regex_match(h.console, progress)) << h.console;
-  EXPECT_EQ(h.elf.dwarf.dwarf_version, 3u);
+  EXPECT_EQ(run.unit_version, 3u);
 }
 
 TEST(DebugInfoElf, ConverterPostsTheProgressOfEveryUnit) {

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/byte_reader.h"
+
+namespace quenmar::dwarf {
+
+/// unit_length (4 bytes) and version (2 bytes) open every 32-bit unit header.
+inline constexpr std::size_t kUnitVersionAt = 4;
+
+/// Where the fields after the version lie, counted from the unit's start.
+/// Every version is read with the DWARF 2 layout; a layout of its own for a
+/// later version (DWARF 5 puts unit_type and the address size before the
+/// abbreviation offset) is chosen by UnitHeaderLayoutFor.
+struct UnitHeaderLayout {
+  std::size_t abbrev_offset_at = 6;  // 4 bytes
+  std::size_t address_size_at = 10;  // 1 byte
+  std::size_t header_size = 11;      // the first entry follows
+};
+
+/// The layout of a unit header whose version field holds `version`.
+UnitHeaderLayout UnitHeaderLayoutFor(std::uint32_t version);
+
+/// How far a unit header and its unit fit into .debug_info.
+enum class UnitHeaderStatus : std::uint8_t {
+  kOk,
+  /// The section ends inside the header: its fields were read from the
+  /// bytes after the section (zero past the image).
+  kHeaderCutOff,
+  /// unit_length ends inside the header's own fields (a length of zero).
+  kShortUnit,
+  /// unit_length reaches past the section end: the unit is read up to it.
+  kUnitCutOff,
+};
+
+/// One .debug_info unit header (32-bit DWARF). The fields are read as they
+/// stand in the image, whatever the status says, so that every reader of the
+/// unit_length chain finds the same units and versions.
+struct UnitHeader {
+  std::size_t offset = 0;  // image position of the unit (of unit_length)
+  std::uint32_t unit_length = 0;
+  std::uint32_t version = 0;
+  std::uint32_t abbrev_offset = 0;
+  std::uint32_t address_size = 0;
+  UnitHeaderLayout layout;
+  /// offset + 4 + unit_length, not cut to the section: the next unit's
+  /// position, and the chain's end when at or past the section end.
+  std::size_t next = 0;
+  UnitHeaderStatus status = UnitHeaderStatus::kOk;
+
+  std::size_t first_entry() const { return offset + layout.header_size; }
+  /// The end of the unit's entries: `next` cut to the section end.
+  std::size_t entries_end(std::size_t section_end) const {
+    return next < section_end ? next : section_end;
+  }
+};
+
+/// Reads the unit header at image position `pos` of a .debug_info section
+/// that ends at `section_end` (already cut to the image).
+UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos, std::size_t section_end);
+
+}  // namespace quenmar::dwarf

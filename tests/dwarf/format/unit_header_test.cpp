@@ -1,0 +1,167 @@
+// The one reader of .debug_info unit headers: the fields as they stand in
+// the image, the next unit's position as unit_length gives it, and a status
+// that says how far header and unit fit into the section.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/format/unit_header.h"
+#include "support/dwarf_builder.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+using testing::DwarfBuilder;
+using testing::DwarfImage;
+using testing::Num;
+using testing::Str;
+
+constexpr std::uint32_t kAbbrevOffset = 0x01020304;  // each byte tells its place
+constexpr std::size_t kHeaderSize = 11;
+
+struct Unit {
+  bool big_endian = true;
+  std::uint16_t version = 2;
+  std::uint8_t address_size = 4;
+  std::optional<std::uint32_t> length;  // replaces the computed unit_length
+};
+
+// One unit with a compile-unit entry, behind 64 filler bytes.
+DwarfImage UnitImage(const Unit& u) {
+  DwarfBuilder dw(u.big_endian, u.address_size);
+  auto& table = dw.AddAbbrevTable();
+  table.Add(1, kTagCompileUnit, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
+  auto& unit = dw.AddUnit(table, u.version);
+  unit.Entry(1, {Str("a.c"), Num(1)}).Null();
+  unit.SetAbbrevOffset(kAbbrevOffset);
+  if (u.length) unit.SetLength(*u.length);
+  return dw.BuildImage();
+}
+
+std::size_t InfoStart(const DwarfImage& image) { return image.elf.sections[1].sh_offset; }
+std::size_t InfoEnd(const DwarfImage& image) {
+  return InfoStart(image) + image.elf.sections[1].sh_size;
+}
+
+struct HeaderCase {
+  const char* name;
+  Unit unit;
+  UnitHeaderStatus status;
+};
+
+const HeaderCase kHeaderCases[] = {
+    {"DWARF 2, big-endian", {true, 2, 4, std::nullopt}, UnitHeaderStatus::kOk},
+    {"DWARF 2, little-endian", {false, 2, 4, std::nullopt}, UnitHeaderStatus::kOk},
+    {"DWARF 3, big-endian, 2-byte addresses", {true, 3, 2, std::nullopt}, UnitHeaderStatus::kOk},
+    {"DWARF 3, little-endian", {false, 3, 4, std::nullopt}, UnitHeaderStatus::kOk},
+    {"a length past the section end", {true, 2, 4, 0x10000}, UnitHeaderStatus::kUnitCutOff},
+    {"the 64-bit DWARF length escape", {false, 3, 4, 0xFFFFFFFF}, UnitHeaderStatus::kUnitCutOff},
+    {"a zero length", {true, 2, 4, 0}, UnitHeaderStatus::kShortUnit},
+    {"a length ending inside the header", {false, 2, 4, 6}, UnitHeaderStatus::kShortUnit},
+    {"a length ending with the header", {true, 3, 4, 7}, UnitHeaderStatus::kOk},
+};
+
+TEST(UnitHeader, ReadsEachFieldInTheRunsByteOrder) {
+  for (const HeaderCase& c : kHeaderCases) {
+    SCOPED_TRACE(c.name);
+    const DwarfImage image = UnitImage(c.unit);
+    const ByteReader reader(image.bytes, c.unit.big_endian ? kBigEndianFlag : kLittleEndianFlag);
+    const std::size_t start = InfoStart(image);
+    const UnitHeader header = ReadUnitHeaderAt(reader, start, InfoEnd(image));
+    const std::uint32_t length =
+        c.unit.length.value_or(static_cast<std::uint32_t>(image.elf.sections[1].sh_size - 4));
+    EXPECT_EQ(header.offset, start);
+    EXPECT_EQ(header.unit_length, length);
+    EXPECT_EQ(header.version, c.unit.version);
+    EXPECT_EQ(header.abbrev_offset, kAbbrevOffset);
+    EXPECT_EQ(header.address_size, c.unit.address_size);
+    EXPECT_EQ(header.first_entry(), start + kHeaderSize);
+    EXPECT_EQ(header.next, start + 4 + std::size_t{length});
+    EXPECT_EQ(header.entries_end(InfoEnd(image)), std::min(header.next, InfoEnd(image)));
+    EXPECT_EQ(header.status, c.status);
+  }
+}
+
+// A section that ends `k` bytes into the unit: the header is cut off below
+// 11 bytes, the unit below its length; the fields are still those of the
+// image, which goes on past the section.
+TEST(UnitHeader, SectionEndAtEveryPrefixOfTheUnit) {
+  for (const bool big_endian : {true, false}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    const DwarfImage image = UnitImage({big_endian, 2, 4, std::nullopt});
+    const ByteReader reader(image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
+    const std::size_t start = InfoStart(image);
+    const UnitHeader whole = ReadUnitHeaderAt(reader, start, InfoEnd(image));
+    for (std::size_t k = 0; k <= whole.next - start; ++k) {
+      SCOPED_TRACE(k);
+      const UnitHeader header = ReadUnitHeaderAt(reader, start, start + k);
+      const UnitHeaderStatus expected = k < kHeaderSize        ? UnitHeaderStatus::kHeaderCutOff
+                                        : start + k < whole.next ? UnitHeaderStatus::kUnitCutOff
+                                                                 : UnitHeaderStatus::kOk;
+      EXPECT_EQ(header.status, expected);
+      EXPECT_EQ(header.unit_length, whole.unit_length);
+      EXPECT_EQ(header.version, whole.version);
+      EXPECT_EQ(header.abbrev_offset, whole.abbrev_offset);
+      EXPECT_EQ(header.address_size, whole.address_size);
+      EXPECT_EQ(header.next, whole.next);
+      EXPECT_EQ(header.entries_end(start + k), std::min(whole.next, start + k));
+    }
+  }
+}
+
+// `value`, a field of `size` bytes of which only the first `present` lie in
+// the image: the missing bytes read as zero.
+std::uint32_t Kept(std::uint32_t value, std::size_t size, std::size_t present, bool big_endian) {
+  if (present >= size) return value;
+  const std::uint32_t low_bytes = (std::uint32_t{1} << (8 * present)) - 1;
+  if (!big_endian) return value & low_bytes;
+  const unsigned missing_bits = static_cast<unsigned>(8 * (size - present));
+  return present == 0 ? 0 : value >> missing_bits << missing_bits;
+}
+
+std::size_t PresentBytes(std::size_t k, std::size_t at, std::size_t size) {
+  return k <= at ? 0 : std::min(k - at, size);
+}
+
+// An image that ends `k` bytes into the header: what lies past it reads as
+// zero, and the header counts as cut off.
+TEST(UnitHeader, ImageEndAtEveryPrefixOfTheHeader) {
+  for (const bool big_endian : {true, false}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    const DwarfImage image = UnitImage({big_endian, 3, 4, std::nullopt});
+    const std::size_t start = InfoStart(image);
+    const std::uint32_t order = big_endian ? kBigEndianFlag : kLittleEndianFlag;
+    const UnitHeader whole =
+        ReadUnitHeaderAt(ByteReader(image.bytes, order), start, InfoEnd(image));
+    for (std::size_t k = 0; k < kHeaderSize; ++k) {
+      SCOPED_TRACE(k);
+      const std::vector<std::uint8_t> cut(image.bytes.begin(), image.bytes.begin() + start + k);
+      const ByteReader reader(cut, order);
+      const UnitHeader header =
+          ReadUnitHeaderAt(reader, start, reader.ClampEnd(start, image.elf.sections[1].sh_size));
+      EXPECT_EQ(header.status, UnitHeaderStatus::kHeaderCutOff);
+      EXPECT_EQ(header.unit_length,
+                Kept(whole.unit_length, 4, PresentBytes(k, 0, 4), big_endian));
+      EXPECT_EQ(header.version, Kept(whole.version, 2, PresentBytes(k, 4, 2), big_endian));
+      EXPECT_EQ(header.abbrev_offset,
+                Kept(whole.abbrev_offset, 4, PresentBytes(k, 6, 4), big_endian));
+      EXPECT_EQ(header.address_size, 0u);  // the eleventh byte
+      EXPECT_EQ(header.next, start + 4 + std::size_t{header.unit_length});
+    }
+  }
+}
+
+TEST(UnitHeader, EveryVersionIsReadWithTheDwarf2Layout) {
+  for (const std::uint32_t version : {0u, 2u, 3u, 4u, 5u, 0xFFFFu}) {
+    const UnitHeaderLayout layout = UnitHeaderLayoutFor(version);
+    EXPECT_EQ(layout.abbrev_offset_at, 6u) << version;
+    EXPECT_EQ(layout.address_size_at, 10u) << version;
+    EXPECT_EQ(layout.header_size, kHeaderSize) << version;
+  }
+}
+
+}  // namespace
+}  // namespace quenmar::dwarf
