@@ -68,7 +68,10 @@ void RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, ElfOutputs& out,
   run.PutMessage("GetSection()\n");
   elf::GetSection(run, reader, dwarf.elf, out.symbol);
   std::optional<LinePartThread> beside;
-  if (LinePartMayRunBeside(run.options())) beside.emplace(run.options(), reader, dwarf.elf, names);
+  // Without a trace the line part posts nothing the walk's messages could
+  // interleave with, and (without -d) reads its work file back as it writes
+  // it instead of putting it on disk.
+  if (TraceStaysOff(run.options())) beside.emplace(run.options(), reader, dwarf.elf, names);
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);

@@ -14,10 +14,6 @@
 
 namespace quenmar {
 
-bool LinePartMayRunBeside(const ConvertOptions& options) {
-  return options.dump == kOff && options.trace_trigger == kOff;
-}
-
 LinePartThread::LinePartThread(const ConvertOptions& options, const ByteReader& reader,
                                const elf::ElfFile& elf, const OutputFileSet& names)
     : options_(options), reader_(reader), elf_(elf), names_(names) {

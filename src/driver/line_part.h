@@ -20,13 +20,6 @@ struct LinePartOutcome {
   bool line_file_cut = false;  // a write to the line file failed
 };
 
-/// True when the line part may run beside the walk: no trace is on and the
-/// -?N trigger cannot switch one on, so the line part writes its own files
-/// and posts nothing the walk's messages could interleave with. Without -d
-/// the run keeps no line work file either, so the line part reads its work
-/// file back as it writes it and never puts it on disk.
-bool LinePartMayRunBeside(const ConvertOptions& options);
-
 /// The line part on a second thread while the walk converts .debug_info. It
 /// works on copies of the switches, the reader and the ElfFile (the walk
 /// rewrites the DWARF version and the member switches as it goes) and a run
