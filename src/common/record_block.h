@@ -33,6 +33,20 @@ struct RecordRegister {
   std::int32_t regop2 = 0;
 };
 
+/// The size fields of a converter's record, whose fields bear the viewer's
+/// names.
+template <class Record>
+RecordSizes SizesOf(const Record& r) {
+  return {r.kind, r.bit_off, r.bit_size, r.one_byte, r.total_byte, r.struct_len};
+}
+
+/// The register fields of a converter's record, whose fields bear the
+/// viewer's names.
+template <class Record>
+RecordRegister RegisterOf(const Record& r) {
+  return {r.regn.view(), r.regcode, r.regop1, r.regop2};
+}
+
 /// Where the digits of a decimal field stand in the block, so that a value
 /// known only later can be written over them.
 struct DigitSpan {

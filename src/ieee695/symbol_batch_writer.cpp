@@ -107,14 +107,9 @@ void WriteRecord(Lines& lines, const IeeeSymbol& r, int index) {
   if (r.kind & kKindArray) out.Elements(r.ele);
   out.Hex("+ fstart[", r.fstart);
   out.Hex("+ fend[", r.fend);
-  out.Sizes({.kind = r.kind,
-             .bit_off = r.bit_off,
-             .bit_size = r.bit_size,
-             .one_byte = r.one_byte,
-             .total_byte = r.total_byte,
-             .struct_len = r.struct_len});
+  out.Sizes(SizesOf(r));
   if (!r.regn.empty()) {
-    out.Register({r.regn.view(), r.regcode, r.regop1, r.regop2});
+    out.Register(RegisterOf(r));
     if (r.floc.begin != 0 || r.floc.end != 0) WriteLocationRow(lines, r.floc);
   }
   out.Close();

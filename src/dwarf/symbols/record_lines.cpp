@@ -130,12 +130,7 @@ void WriteShapeLines(RecordBlockWriter<>& out, const SymbolRecord& r, MemberRang
   if ((r.kind & kKindArray) != 0) out.Elements(r.ele);
   out.Hex("+ fstart[", ValidFrom(r));
   out.Hex("+ fend[", ValidTo(r));
-  out.Sizes({.kind = r.kind,
-             .bit_off = r.bit_off,
-             .bit_size = r.bit_size,
-             .one_byte = r.one_byte,
-             .total_byte = r.total_byte,
-             .struct_len = r.struct_len});
+  out.Sizes(SizesOf(r));
 }
 
 // The row choice of RX structure locals is made before regn is tested, so a
@@ -145,7 +140,7 @@ void WriteRegisterLines(RecordBlockWriter<>& out, SymbolRecord& r, std::uint32_t
   const bool row_selection = InRowSelectionMode(r, e_machine);
   if (row_selection) SelectRegisterRow(r, target);
   if (r.regn.empty()) return;
-  out.Register({r.regn.view(), r.regcode, r.regop1, r.regop2});
+  out.Register(RegisterOf(r));
   WriteLocationRows(out.lines(), r, row_selection, target);
 }
 
