@@ -1,20 +1,12 @@
 // Writes the example SYSROF file of the quick start:
 //   make_example_sysrof examples/example.sysrof.abs
-#include <cstdio>
+#include <string_view>
 
+#include "example_file.h"
 #include "support/sysrof_builder.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_example_sysrof output-path\n");
-    return 2;
-  }
   const auto bytes = quenmar::testing::BuildExampleSysrof();
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
-    return 1;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written ? 0 : 1;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return quenmar::tools::WriteExampleFile(argc, argv, "make_example_sysrof", text);
 }

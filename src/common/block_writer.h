@@ -9,9 +9,9 @@ namespace quenmar {
 
 /// Writes the blocks of one disk file on a thread of its own, so that the
 /// converter fills the next block while the system copies the last one: the
-/// symbol file of a large ELF run is hundreds of megabytes, and its writes
-/// were a tenth of the walk's time. One block waits at most; a converter
-/// that gets ahead waits for the write before it.
+/// symbol file of a large ELF run is hundreds of megabytes, and the walk
+/// need not stand still while the system takes them. One block waits at
+/// most; a converter that gets ahead waits for the write of the one before.
 ///
 /// The first failed write is remembered, and no later block is written, so
 /// the file keeps the bytes that reached it before the failure.

@@ -36,4 +36,13 @@ struct ConvertOptions {
   std::string echo_line;
 };
 
+/// No trace is on and the -?N trigger cannot switch one on. A trace follows
+/// the walk entry by entry: only without one may other work run beside the
+/// walk and post nothing between its lines, and only without one does a
+/// unit's time budget measure the conversion rather than the writing of the
+/// trace.
+inline bool TraceStaysOff(const ConvertOptions& options) {
+  return options.dump == kOff && options.trace_trigger == kOff;
+}
+
 }  // namespace quenmar

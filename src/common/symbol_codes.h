@@ -1,5 +1,6 @@
 #pragma once
 // The vocabulary of the viewer's symbol records, shared by every converter.
+#include <array>
 #include <cstdint>
 
 namespace quenmar {
@@ -29,5 +30,9 @@ enum SymbolKindBits : std::uint32_t {
 
 /// Array dimensions a record keeps (`ele[1]` to `ele[6]`).
 inline constexpr int kMaxArrayDimensions = 6;
+
+/// A record's `ele`: the number of dimensions, then the element count of
+/// each of up to six.
+using ArrayDimensions = std::array<std::int32_t, kMaxArrayDimensions + 1>;
 
 }  // namespace quenmar

@@ -85,7 +85,10 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   const dwarf::LineInput lines =
       dwarf::LineInputFor(reader, elf, dwarf::LastUnitVersion(reader, elf));
   std::optional<LinePartThread> beside;
-  if (LinePartMayRunBeside(run.options())) beside.emplace(run.options(), lines, names);
+  // Without a trace the line part posts nothing the walk's messages could
+  // interleave with, and (without -d) reads its work file back as it writes
+  // it instead of putting it on disk.
+  if (TraceStaysOff(run.options())) beside.emplace(run.options(), lines, names);
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);

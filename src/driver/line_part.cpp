@@ -11,10 +11,6 @@
 
 namespace quenmar {
 
-bool LinePartMayRunBeside(const ConvertOptions& options) {
-  return options.dump == kOff && options.trace_trigger == kOff;
-}
-
 LinePartThread::LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
                                const OutputFileSet& names)
     : options_(options), input_(input), names_(names) {

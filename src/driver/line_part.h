@@ -18,13 +18,6 @@ struct LinePartOutcome {
   bool line_file_cut = false;  // a write to the line file failed
 };
 
-/// True when the line part may run beside the walk: no trace is on and the
-/// -?N trigger cannot switch one on, so the line part writes its own files
-/// and posts nothing the walk's messages could interleave with. Without -d
-/// the run keeps no line work file either, so the line part reads its work
-/// file back as it writes it and never puts it on disk.
-bool LinePartMayRunBeside(const ConvertOptions& options);
-
 /// The line part on a second thread while the walk converts .debug_info. It
 /// works on a copy of the switches (the member limit changes them in
 /// mid-walk) and on its own input, and a run context of its own that only

@@ -18,7 +18,8 @@ void ConvertImage(IeeeRun& ieee, const ByteReader& reader) {
 
 bool ConvertIeee695(RunContext& run, const ByteReader& reader, const std::string& line_work_path,
                     const std::string& symbol_path) {
-  // The line table alone is 800 KB: the run state lives on the heap.
+  // The line table has a slot for every line number: the run state is too
+  // large for the stack.
   const auto ieee = std::make_unique<IeeeRun>(run);
   if (!ieee->line_file.Create(line_work_path)) return false;
   WriteTitleLines(ieee->line_file);

@@ -29,7 +29,7 @@ struct IeeeSymbol {
   FixedText<33> typen;
   std::uint32_t ident = 0;
   std::uint32_t kind = 0;
-  std::array<std::int32_t, 7> ele{};  // dimension count, then up to six dimensions
+  ArrayDimensions ele{};
   std::uint32_t location = 0;
   std::int32_t one_byte = 0;
   std::int32_t total_byte = 0;

@@ -7,12 +7,12 @@ namespace quenmar::platform {
 /// An output file about to be written anew where an old one stands. When
 /// the old file is truncated in place the system first waits for its pages
 /// still being written back, and some file systems then write the new file
-/// back at once when it is closed: on a rerun over a large symbol file that
-/// costs a tenth of the run. Removing the old file first costs neither. Only
-/// a plain regular file with one link, owned and writable by the user, is
-/// removed, and the new file gets its permissions; anything else (a link to
+/// back at once when it is closed: a rerun over a large symbol file would
+/// wait twice. Removing the old file first waits for neither. Only a plain
+/// regular file with one link, owned and writable by the user, is removed,
+/// and the new file gets its permissions; anything else (a link to
 /// elsewhere, a device, a file shared under several names or someone
-/// else's) is truncated in place as before.
+/// else's) is truncated in place.
 class FileReplacement {
  public:
   /// Removes the old file at `path` when it qualifies.

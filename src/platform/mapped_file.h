@@ -8,8 +8,8 @@
 namespace quenmar::platform {
 
 /// A regular file mapped read-only into memory: its bytes are the system's
-/// cached pages, neither copied nor put in fresh memory (for an input of
-/// tens of megabytes that copy was a tenth of a run). Mapping is refused,
+/// cached pages, neither copied nor put in fresh memory, which the system
+/// would first fill with zeros page by page. Mapping is refused,
 /// and the caller reads the file instead, where the system offers no
 /// mapping, for what is not a regular file of at least one byte, and for a
 /// file that is one of `written_paths`: a run that truncates its own input

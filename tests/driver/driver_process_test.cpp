@@ -16,11 +16,8 @@ namespace quenmar {
 namespace {
 
 using testing::RunQuenmar;
+using testing::StartLines;
 using testing::TempDir;
-
-std::string StartLines(const std::string& echo_arguments) {
-  return std::string("/usage: ") + QUENMAR_EXE + echo_arguments + "\n" + text::kBanner;
-}
 
 // The smallest input that is neither ELF nor IEEE-695: read as SYSROF.
 const std::string kNonElfInput = "\x80\x03\x00\x00\x7C";

@@ -146,8 +146,8 @@ std::vector<BesideCase> BesideCases() {
 TEST(LinePartBesideTheWalk, LeavesWhatTheRunInOrderLeaves) {
   for (const BesideCase& c : BesideCases()) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(LinePartMayRunBeside(c.options));
-    ASSERT_FALSE(LinePartMayRunBeside(AfterTheWalk(c.options)));
+    ASSERT_TRUE(TraceStaysOff(c.options));
+    ASSERT_FALSE(TraceStaysOff(AfterTheWalk(c.options)));
     const ElfRunResult beside = RunElf(c.image, c.options);
     const ElfRunResult in_order = RunElf(c.image, AfterTheWalk(c.options));
     EXPECT_EQ(beside.console, in_order.console);

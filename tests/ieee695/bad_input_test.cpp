@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "conversion_fixture.h"
+#include "support/convert_in_memory.h"
 #include "support/ieee695_builder.h"
 
 namespace quenmar::ieee695 {
 namespace {
 
 using quenmar::testing::Ieee695Builder;
-using testing::ConvertInMemory;
+using quenmar::testing::ConvertIeee695InMemory;
+using quenmar::testing::Traced;
 
 std::string RichFile() {
   Ieee695Builder b;
@@ -71,22 +72,22 @@ std::set<std::string> LineEntries(const std::string& lines) {
 // file up to the cut: nothing invented, and no record cut in half.
 TEST(IeeeBadInput, EveryPrefixWritesAPrefixOfTheRecords) {
   const std::string file = RichFile();
-  const auto whole = ConvertInMemory(file);
+  const auto whole = ConvertIeee695InMemory(file);
   const std::vector<std::string> all = Records(whole.symbols);
   ASSERT_EQ(all.size(), 14u);
-  const std::set<std::string> all_lines = LineEntries(whole.lines);
+  const std::set<std::string> all_lines = LineEntries(whole.line_work);
   ASSERT_EQ(all_lines.size(), 3u);
   for (std::size_t length = 0; length < file.size(); ++length) {
-    const auto cut = ConvertInMemory(file.substr(0, length));
+    const auto cut = ConvertIeee695InMemory(file.substr(0, length));
     const std::vector<std::string> some = Records(cut.symbols);
     ASSERT_LE(some.size(), all.size()) << length;
     for (std::size_t i = 0; i < some.size(); ++i) EXPECT_EQ(some[i], all[i]) << length;
-    for (const std::string& entry : LineEntries(cut.lines)) {
+    for (const std::string& entry : LineEntries(cut.line_work)) {
       EXPECT_EQ(all_lines.count(entry), 1u) << length << " " << entry;
     }
     EXPECT_EQ(cut.counters.symbols, some.size()) << length;
     // The same holds with the trace on.
-    EXPECT_EQ(Records(ConvertInMemory(file.substr(0, length), true).symbols).size() >= some.size(),
+    EXPECT_EQ(Records(ConvertIeee695InMemory(file.substr(0, length), Traced()).symbols).size() >= some.size(),
               true)
         << length;
   }
@@ -99,7 +100,7 @@ TEST(IeeeBadInput, DeeplyNestedBlocks) {
     Ieee695Builder b;
     b.Header().StartDebugPart().BeginModule("m").BeginFunction("f", 16, 0x100);
     for (int i = 0; i < kLevels; ++i) b.BeginLocalBlock("b", 16, 0x100);
-    const auto out = ConvertInMemory(b.str());
+    const auto out = ConvertIeee695InMemory(b.str());
     EXPECT_EQ(out.counters.symbols, 0u);  // no block ever ends: no end address
   }
   {
@@ -108,21 +109,21 @@ TEST(IeeeBadInput, DeeplyNestedBlocks) {
     for (int i = 0; i < 62; ++i) b.BeginLocalBlock("b", 16, 0x100);
     for (int i = 0; i < 62; ++i) b.EndFunction(0x110);
     b.EndFunction(0x120).End();
-    const auto out = ConvertInMemory(b.str());
+    const auto out = ConvertIeee695InMemory(b.str());
     EXPECT_EQ(out.counters.symbols, 63u);  // within the bound every block is written
   }
   {
     Ieee695Builder b;
     b.Header().StartDebugPart().BeginLines("a.c").Line(1, 5, 0x50);
     for (int i = 0; i < kLevels; ++i) b.BeginLines("n.h");
-    const auto out = ConvertInMemory(b.str());
-    EXPECT_EQ(LineEntries(out.lines).size(), 1u);  // the outer block's entry is kept
+    const auto out = ConvertIeee695InMemory(b.str());
+    EXPECT_EQ(LineEntries(out.line_work).size(), 1u);  // the outer block's entry is kept
   }
   {
     Ieee695Builder b;
     b.Header().StartDebugPart();
     for (int i = 0; i < kLevels; ++i) b.BeginBb78("n.h");
-    EXPECT_EQ(ConvertInMemory(b.str(), true).counters.symbols, 0u);
+    EXPECT_EQ(ConvertIeee695InMemory(b.str(), Traced()).counters.symbols, 0u);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(IeeeBadInput, ListsAndNamesRunningPastTheEnd) {
   for (const Case& c : cases) {
     Ieee695Builder b;
     b.Header().StartDebugPart().BeginTypes("t").Raw(c.tail);
-    const auto out = ConvertInMemory(b.str(), true);
+    const auto out = ConvertIeee695InMemory(b.str(), Traced());
     EXPECT_EQ(out.counters.symbols, 0u) << c.what;  // a cut record is dropped
     EXPECT_EQ(out.symbols.find("/TY["), std::string::npos) << c.what;
   }
@@ -158,7 +159,7 @@ TEST(IeeeBadInput, DeeplyNestedStructures) {
     b.Struct(0x100 + i, 1, "s", 2, {{"m", i + 1 < kDepth ? 0x101 + i : 16, 0}});
   }
   b.End().BeginModule("m").Global(1, "g", 0x100, 0x10).End();
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   EXPECT_EQ(out.counters.symbols, 33u);  // the variable and 32 levels of members
 }
 
@@ -171,7 +172,7 @@ TEST(IeeeBadInput, MemberRecordsAreBounded) {
   b.Struct(0x101, 1, "inner", 3, {{"c", 3, 0}, {"d", 3, 1}, {"e", 3, 2}});
   b.Struct(0x100, 2, "outer", 9000, many);
   b.End().BeginModule("m").Global(1, "g", 0x100, 0x10).End();
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   EXPECT_EQ(out.counters.symbols, 8192u);
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/convert_in_memory.h"
 #include "support/ieee695_builder.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -24,8 +25,7 @@ using testing::Crlf;
 using testing::Ieee695Builder;
 using testing::RunQuenmar;
 using testing::TempDir;
-
-constexpr char kTitleLines[] = "/Pelgrin(ELForIEEE695)-Symbol-Converter\n/Ver7.00E\n";
+using testing::kTitleLines;
 
 std::string ModuleFile(bool with_lines) {
   Ieee695Builder b;

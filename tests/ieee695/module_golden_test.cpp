@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "conversion_fixture.h"
+#include "support/convert_in_memory.h"
 #include "support/ieee695_builder.h"
 #include "support/temp_dir.h"
 
@@ -14,8 +14,9 @@ namespace {
 
 using quenmar::testing::Crlf;
 using quenmar::testing::Ieee695Builder;
-using testing::ConvertInMemory;
-using testing::kTitleLines;
+using quenmar::testing::ConvertIeee695InMemory;
+using quenmar::testing::Traced;
+using quenmar::testing::kTitleLines;
 
 // main.c: int *; int main(void) at 0x1000-0x1040 holding an auto, a register
 // pointer, a static, a global and a label; one line block.
@@ -66,17 +67,17 @@ constexpr char kLabelSymbol[] =
 constexpr char kFunctionLines[] = "+****  main.c\n+0x00001000    10\n+0x00001010    11\n";
 
 TEST(IeeeGolden, FunctionBlockWithEveryVariableKind) {
-  const auto out = ConvertInMemory(FunctionModule());
+  const auto out = ConvertIeee695InMemory(FunctionModule());
   EXPECT_EQ(out.symbols, Crlf(std::string(kTitleLines) + kFunctionSymbols + kAutoSymbol +
                               kRegisterSymbol + kStaticSymbol + kGlobalSymbol + kLabelSymbol));
-  EXPECT_EQ(out.lines, Crlf(std::string(kTitleLines) + kFunctionLines));
+  EXPECT_EQ(out.line_work, Crlf(std::string(kTitleLines) + kFunctionLines));
   EXPECT_EQ(out.counters.symbols, 6u);
   EXPECT_EQ(out.counters.lines, 2u);
   EXPECT_EQ(out.console, "");
 }
 
 TEST(IeeeGolden, FunctionBlockTraced) {
-  const auto out = ConvertInMemory(FunctionModule(), true);
+  const auto out = ConvertIeee695InMemory(FunctionModule(), Traced());
   const std::string header =
       "/<<<<<<<<<< IEEE-695 Header >>>>>>>>>>\n"
       "/Machin[M16C] Module[prog]\n"
@@ -112,7 +113,7 @@ TEST(IeeeGolden, FunctionBlockTraced) {
       "/BlockSize[0] Unit[D:\\src\\main.c] year[2014] mon[8] day[2] h[19] m[38] s[9]\n"
       "/NN[0x40] line[10] adr[0x1000]\n"
       "/NN[0x40] line[11] adr[0x1010]\n";
-  EXPECT_EQ(out.lines, Crlf(kTitleLines + line_trace + kFunctionLines));
+  EXPECT_EQ(out.line_work, Crlf(kTitleLines + line_trace + kFunctionLines));
   // Each type dump counts its unnamed record: 6 symbols and 2 dumps.
   EXPECT_EQ(out.counters.symbols, 8u);
   // Trace lines are posted as they are written; symbol records are not.
@@ -142,8 +143,8 @@ TEST(IeeeGolden, LineBlocks) {
   b.Line(0x40, 14, 0x1014).Line(0x40, 100000, 0x1018);  // beyond the table: dropped
   b.End();
   b.BeginLines("src/util.c").LineAddress(0x42, 0x2FFF).Line(0x42, 3, 0x3000).End();
-  const auto out = ConvertInMemory(b.str(), true);
-  EXPECT_EQ(out.lines,
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
+  EXPECT_EQ(out.line_work,
             Crlf(std::string(kTitleLines) +
                  "/<<<<<<<<<< IEEE-695 Line Information >>>>>>>>>>\n"
                  "/BlockSize[0] Unit[D:\\src\\main.c] year[2014] mon[8] day[2] h[19] m[38] s[9]\n"
@@ -175,7 +176,7 @@ TEST(IeeeGolden, FileLineIsTheBaseNameOfTheUnit) {
   for (const char* unit : {"D:\\src\\main.c", "src/main.c", "\\main.c", "main.c", "C:main.c"}) {
     Ieee695Builder b;
     b.Header().StartDebugPart().BeginLines(unit).Line(1, 7, 0x70).End();
-    EXPECT_EQ(ConvertInMemory(b.str()).lines,
+    EXPECT_EQ(ConvertIeee695InMemory(b.str()).line_work,
               Crlf(std::string(kTitleLines) + "+****  main.c\n+0x00000070     7\n"))
         << unit;
   }
@@ -189,7 +190,7 @@ TEST(IeeeGolden, UnnamedLocalBlock) {
   b.BeginModule("m").BeginFunction("f", 16, 0x100);
   b.BeginLocalBlock("", 0, 0x110).Auto(1, "inner", 16, 2).EndFunction(0x120);
   b.EndFunction(0x140).End();
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   const std::size_t start = out.symbols.find(Crlf("/<<<<<<<<<< IEEE-695 BB3"));
   ASSERT_NE(start, std::string::npos);
   EXPECT_EQ(out.symbols.substr(start),
@@ -232,9 +233,9 @@ TEST(IeeeGolden, RunsThatConvertNothing) {
       {"a BB2 block first", bb2_first.str(), ""},
   };
   for (const Case& c : cases) {
-    const auto out = ConvertInMemory(c.image);
+    const auto out = ConvertIeee695InMemory(c.image);
     EXPECT_EQ(out.symbols, Crlf(kTitleLines + c.symbols)) << c.what;
-    EXPECT_EQ(out.lines, Crlf(kTitleLines)) << c.what;
+    EXPECT_EQ(out.line_work, Crlf(kTitleLines)) << c.what;
     EXPECT_EQ(out.counters.symbols + out.counters.lines, 0u) << c.what;
   }
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "conversion_fixture.h"
+#include "support/convert_in_memory.h"
 #include "support/ieee695_builder.h"
 #include "support/temp_dir.h"
 
@@ -15,8 +15,9 @@ namespace {
 
 using quenmar::testing::Crlf;
 using quenmar::testing::Ieee695Builder;
-using testing::ConvertInMemory;
-using testing::kTitleLines;
+using quenmar::testing::ConvertIeee695InMemory;
+using quenmar::testing::Traced;
+using quenmar::testing::kTitleLines;
 
 void AddTypes(Ieee695Builder& b) {
   b.BeginTypes("types.c");
@@ -61,7 +62,7 @@ TEST(IeeeTypesGolden, GlobalsOfEveryTypeForm) {
   b.Global(11, "hue", 0x11B, 0x4F4);
   b.Global(12, "fp", 0x11C, 0x4F6);
   b.End();
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   const std::string expected = R"(: index[0]
 + nest[0]
 + name[p_int]
@@ -363,7 +364,7 @@ TEST(IeeeTypesGolden, LocalStructureMembersTakeTheRange) {
   AddTypes(b);
   b.BeginModule("m").BeginFunction("f", 16, 0x2000).Auto(1, "o", 0x11D, 6).EndFunction(0x2100);
   b.End();
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   const std::string expected = R"(: index[0]
 + nest[0]
 + name[f]
@@ -488,7 +489,7 @@ TEST(IeeeTypesGolden, TypeDumpsAreTracedAndCounted) {
   b.Function(0x108, 0x28, 16, {16, 0x105});
   b.Void(0x109, 0x29);
   b.End();
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   const std::string header_end = "/ModOff             0x00000000 \n";
   const std::size_t after_header = out.symbols.find(Crlf(header_end));
   ASSERT_NE(after_header, std::string::npos);
@@ -571,7 +572,7 @@ TEST(IeeeTypesGolden, TypesWriteNothingWithoutTrace) {
   Ieee695Builder b;
   b.Header().StartDebugPart();
   AddTypes(b);
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   EXPECT_EQ(out.symbols, Crlf(kTitleLines));
   EXPECT_EQ(out.counters.symbols, 0u);
 }

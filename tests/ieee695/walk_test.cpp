@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "conversion_fixture.h"
+#include "support/convert_in_memory.h"
 #include "support/ieee695_builder.h"
 #include "support/temp_dir.h"
 
@@ -14,8 +14,9 @@ namespace {
 
 using quenmar::testing::Crlf;
 using quenmar::testing::Ieee695Builder;
-using testing::ConvertInMemory;
-using testing::kTitleLines;
+using quenmar::testing::ConvertIeee695InMemory;
+using quenmar::testing::Traced;
+using quenmar::testing::kTitleLines;
 
 // A global "g" of type unsigned char at `address`, in a module block.
 void AddModuleWithGlobal(Ieee695Builder& b, std::uint32_t address) {
@@ -39,16 +40,16 @@ TEST(IeeeWalk, HeaderWithoutAdIsRejected) {
   b.AppendCode(0xE0).AppendName("M16C").AppendName("prog").AppendCode(0xF0);  // NN, not AD
   b.Raw(std::string(64, '\0'));
   AddModuleWithGlobal(b, 0x400);
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   EXPECT_EQ(out.symbols, Crlf(kTitleLines));
-  EXPECT_EQ(out.lines, Crlf(kTitleLines));
+  EXPECT_EQ(out.line_work, Crlf(kTitleLines));
   EXPECT_EQ(out.console, "");
 }
 
 TEST(IeeeWalk, HeaderPartOffsets) {
   Ieee695Builder b;
   b.Header("M32C/80", "sem1").SetPartOffset(0, 0x5A).SetPartOffset(7, 0x6171E);
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   EXPECT_NE(out.symbols.find(Crlf("/Machin[M32C/80] Module[sem1]\n/AD                 "
                                   "0x00000008 0x00000003 0x000000CC \n/AdrOff             "
                                   "0x0000005A \n")),
@@ -62,7 +63,7 @@ TEST(IeeeWalk, PartOffsetWithAnotherIndex) {
   Ieee695Builder b;
   b.AppendCode(0xE0).AppendName("M16C").AppendName("p").AppendCode(0xEC).Byte(8).Byte(3).Byte(0xCC);
   b.AppendCode(0xE2D7).Byte(1).AppendNumber(0x11);  // ASW1 where ASW0 is due
-  const auto out = ConvertInMemory(b.str() + std::string(40, '\0'), true);
+  const auto out = ConvertIeee695InMemory(b.str() + std::string(40, '\0'), Traced());
   // ASW0: code consumed, index 1 left; ASW1 reads 0x01 0x11 as a code: not ASW.
   EXPECT_NE(out.symbols.find(Crlf("/AdrOff             0x00000000 \n/EnvOff             0x00000000 \n")),
             std::string::npos);
@@ -72,7 +73,7 @@ TEST(IeeeWalk, DbgOffZeroReadsNothing) {
   Ieee695Builder b;
   b.Header();
   AddModuleWithGlobal(b, 0x400);
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   EXPECT_EQ(out.symbols, Crlf(kTitleLines));
   EXPECT_EQ(out.counters.symbols, 0u);
 }
@@ -82,9 +83,9 @@ TEST(IeeeWalk, DbgOffOutsideTheFileReadsNothing) {
     Ieee695Builder b;
     b.Header().SetPartOffset(4, offset);
     AddModuleWithGlobal(b, 0x400);
-    const auto out = ConvertInMemory(b.str(), true);
+    const auto out = ConvertIeee695InMemory(b.str(), Traced());
     EXPECT_EQ(out.counters.symbols, 0u);
-    EXPECT_EQ(out.lines, Crlf(kTitleLines));
+    EXPECT_EQ(out.line_work, Crlf(kTitleLines));
     EXPECT_NE(out.symbols.find("/DbgOff"), std::string::npos);  // the header was read
   }
 }
@@ -95,7 +96,7 @@ TEST(IeeeWalk, Bb2EndsTheWalk) {
   AddModuleWithGlobal(b, 0x400);
   b.BeginBb2("next").End();
   AddModuleWithGlobal(b, 0x500);
-  const auto out = ConvertInMemory(b.str());
+  const auto out = ConvertIeee695InMemory(b.str());
   EXPECT_EQ(WrittenNames(out.symbols), "g");
   EXPECT_EQ(out.counters.symbols, 1u);
 }
@@ -112,7 +113,7 @@ TEST(IeeeWalk, Bb78AndBb79AreTracedAndReadOver) {
   b.BeginBb79("w").AppendCode(0xF0).AppendNumber(0x51).AppendName("y");
   b.AppendCode(0xE2CE).AppendNumber(0x51).AppendNumber(0x8002).End();
   AddModuleWithGlobal(b, 0x400);
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   const std::size_t start = out.symbols.find(Crlf("/<<<<<<<<<< IEEE-695 BB78"));
   ASSERT_NE(start, std::string::npos);
   EXPECT_EQ(out.symbols.substr(start, out.symbols.find(Crlf("/<<<<<<<<<< IEEE-695 BB3")) - start),
@@ -136,7 +137,7 @@ TEST(IeeeWalk, CompilerBlockTrace) {
   b.ToolRecord(0xEE, 7);
   b.Static(0xEF, "s", 3, 0x500);
   b.End();
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   const std::size_t start = out.symbols.find(Crlf("/<<<<<<<<<< IEEE-695 BB10"));
   ASSERT_NE(start, std::string::npos);
   EXPECT_EQ(out.symbols.substr(start),
@@ -238,10 +239,10 @@ TEST(IeeeWalk, VariableRules) {
     Ieee695Builder b;
     b.Header().StartDebugPart();
     c.build(b);
-    const auto silent = ConvertInMemory(b.str());
+    const auto silent = ConvertIeee695InMemory(b.str());
     EXPECT_EQ(WrittenNames(silent.symbols), c.names) << c.what;
     // With -d the same symbols are written.
-    EXPECT_EQ(WrittenNames(ConvertInMemory(b.str(), true).symbols), c.names) << c.what;
+    EXPECT_EQ(WrittenNames(ConvertIeee695InMemory(b.str(), Traced()).symbols), c.names) << c.what;
   }
 }
 
@@ -262,7 +263,7 @@ TEST(IeeeWalk, RegisterNames) {
     Ieee695Builder b;
     b.Header().StartDebugPart();
     b.BeginModule("m").BeginFunction("f", 16, 0x100).Register(1, "r", 16, c.reg).EndFunction(0x120).End();
-    const auto out = ConvertInMemory(b.str());
+    const auto out = ConvertIeee695InMemory(b.str());
     const std::string record =
         std::string(": index[0]\n+ nest[0]\n+ name[r]\n+ location[0x0]\n+ typen[int]\n"
                     "+ ident[LOCAL_R]\n+ kind[SIMPLE ]\n+ fstart[0x100]\n+ fend[0x120]\n"
@@ -282,7 +283,7 @@ TEST(IeeeWalk, NestedBlocksAreWrittenOnce) {
   b.EndFunction(0x308).EndFunction(0x320);
   b.BeginFunction("e", 16, 0x200).EndFunction(0x210);
   b.End();
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   EXPECT_EQ(WrittenNames(out.symbols), "f deeper x e");
   EXPECT_NE(out.symbols.find(Crlf("/BlockSize[0] Unit[m] Start[0x200] End[0x500]\n")),
             std::string::npos);
@@ -299,7 +300,7 @@ TEST(IeeeWalk, HugeArgumentCountEndsTheTypeRecord) {
   b.BeginTypes("t.c").Function(0x100, 0x20, 16, {}, 9000);  // the 0x00 after the count follows
   b.Typedef(0x101, 0x21, "after", 3).End();
   b.BeginModule("m").Global(1, "g", 0x101, 0x20).End();
-  const auto out = ConvertInMemory(b.str(), true);
+  const auto out = ConvertIeee695InMemory(b.str(), Traced());
   EXPECT_NE(out.symbols.find(Crlf("/TY[0x100] function NN[0x20] argc[9000],Type[0x10]\n")),
             std::string::npos);
   // The 0x00 byte is no record code: it ends the type block, and the walk

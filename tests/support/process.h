@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/messages.h"
+
 namespace quenmar::testing {
 
 struct ProcessResult {
@@ -18,6 +20,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 /// Runs the built converter.
 ProcessResult RunQuenmar(const std::vector<std::string>& args, const std::string& directory);
+
+/// What the built converter prints first: the echo of its command line
+/// ("/usage: " and the program as started, then `echo_arguments`) and the
+/// banner.
+inline std::string StartLines(const std::string& echo_arguments) {
+  return std::string("/usage: ") + QUENMAR_EXE + echo_arguments + "\n" + text::kBanner;
+}
 
 /// The bytes a "\n" written to the console becomes: "\n" on POSIX systems,
 /// CR LF on Windows, where standard output is in text mode.

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "support/convert_in_memory.h"
 #include "support/sysrof_builder.h"
 #include "support/temp_dir.h"
-#include "sysrof/convert_in_memory.h"
 
 namespace quenmar::sysrof {
 namespace {
 
+using testing::ConvertSysrofInMemory;
 using testing::Crlf;
+using testing::InMemoryConversion;
 using testing::SysrofBuilder;
 using testing::sysrof_data::DebugSymbol;
 using testing::sysrof_data::Kind;
@@ -50,7 +52,7 @@ TEST(SysrofConvert, SourceNamesAndLinesInTheLineWorkFile) {
               {0, 65535, kData, 0x0, 0}})
       .SourceFile("src/lib.c")
       .Lines({{0, 100000 % 65536, 9, 0xABCDEF01, 0}});  // section 9: base 0
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   // Entries stay in record order; the flag-word-1 entry is neither written nor
   // counted; the skipped words after an entry do not disturb the next one.
@@ -89,7 +91,9 @@ TEST(SysrofConvert, SourceNameSplits) {
   for (const Case& c : cases) {
     SysrofBuilder image = Start();
     image.SourceFile(c.name, c.whole_name);
-    const InMemoryRun run = ConvertInMemory(image.bytes(), c.directory_info);
+    const ConvertOptions options =
+        c.directory_info ? ConvertOptions{} : testing::WithoutDirectoryInfo();
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes(), options);
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.line_work, Crlf(c.expected)) << c.name << " " << c.whole_name;
   }
@@ -112,7 +116,7 @@ TEST(SysrofConvert, SymbolListing) {
       .Symbol({0x02, "plain", 0, 2, kData, 0, "plain"}).SymbolType(3, 4)  // bit 0 clear
       .Symbol(Global(2, "_k2", 0x50)).SymbolType(3, 4)                     // kind 2
       .Symbol(Global(0, "_last", 0xA0)).SymbolType(4, 10);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   EXPECT_EQ(run.symbols,
             Crlf(SymbolLine("0x00FFE010", "_main", "(VOID)") +
@@ -143,7 +147,7 @@ TEST(SysrofConvert, SymbolTypeTexts) {
   for (const Case& c : cases) {
     SysrofBuilder image = Start();
     image.Symbol(Global(0, "_v", 0)).SymbolType(c.type_class, c.size);
-    const InMemoryRun run = ConvertInMemory(image.bytes());
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
     EXPECT_EQ(run.symbols, Crlf(SymbolLine("0x00FFE000", "_v", std::string(c.text) + " ")))
         << int(c.type_class) << " " << c.size;
   }
@@ -155,7 +159,7 @@ TEST(SysrofConvert, LongNamesAreNotCut) {
   const std::string file = std::string(253, 'f') + ".c";  // the longest counted name
   image.SourceFile(file, true)
       .Symbol(Local(0, name, 4)).SymbolType(3, 2);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_EQ(run.symbols, Crlf("0x00FFE004 " + name + "@" + file + " (WORD) \n"));
 }
 
@@ -169,7 +173,7 @@ TEST(SysrofConvert, AddressWidths) {
         .Symbol(Global(0, "_v", 0x3), width)
         .SymbolType(3, 2, width)
         .Array({{0, 12}, {0, 3}}, width);
-    const InMemoryRun run = ConvertInMemory(image.bytes());
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
     EXPECT_TRUE(run.converted) << width;
     EXPECT_EQ(run.line_work, Crlf("****  m.c\n0x00000017     5\n0x00000019     6\n")) << width;
     EXPECT_EQ(run.symbols, Crlf(SymbolLine("0x00000023", "_v", "(WORD) [2 12 3 ]"))) << width;
@@ -190,7 +194,7 @@ TEST(SysrofConvert, HeaderVersionsAndWidths) {
   for (const Case& c : cases) {
     SysrofBuilder image;
     image.SourceFile("a.c", true).Header(c.high, c.low, c.width).SourceFile("b.c", true);
-    const InMemoryRun run = ConvertInMemory(image.bytes());
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
     EXPECT_EQ(run.converted, c.converted) << c.high << c.low << " width " << c.width;
     // What came before the header stays written.
     EXPECT_EQ(run.line_work, Crlf(c.converted ? "****  a.c\n****  b.c\n" : "****  a.c\n"));
@@ -198,7 +202,7 @@ TEST(SysrofConvert, HeaderVersionsAndWidths) {
   SysrofBuilder short_header;
   short_header.Record(testing::kSysrofHeader, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                0x32, 0x30, 0, 0, 0});  // no byte 21
-  EXPECT_FALSE(ConvertInMemory(short_header.bytes()).converted);
+  EXPECT_FALSE(ConvertSysrofInMemory(short_header.bytes()).converted);
 }
 
 TEST(SysrofConvert, BadFragmentEndsTheConversionAndKeepsWhatWasWritten) {
@@ -215,7 +219,7 @@ TEST(SysrofConvert, BadFragmentEndsTheConversionAndKeepsWhatWasWritten) {
     SysrofBuilder image = Start();
     image.SourceFile("a.c", true).Lines({{0, 1, kCode, 0, 0}}).Symbol(Global(1, "_f", 0));
     image.Raw(c.tail.bytes()).SourceFile("c.c", true);
-    const InMemoryRun run = ConvertInMemory(image.bytes());
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
     EXPECT_FALSE(run.converted) << c.what;
     EXPECT_EQ(run.line_work, Crlf("****  a.c\n0x00001000     1\n")) << c.what;
     EXPECT_EQ(run.symbols, Crlf(SymbolLine("0x00FFE000", "_f", "(VOID)"))) << c.what;
@@ -226,7 +230,7 @@ TEST(SysrofConvert, ThreeFragmentRecord) {
   const auto lines = testing::sysrof_data::Lines({{0, 4, kCode, 0x2, 0}, {0, 5, kCode, 0x4, 0}});
   SysrofBuilder image = Start();
   image.RecordInFragments(testing::kSysrofLine, lines, {3, 20, lines.size() - 23}, 0x12);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   EXPECT_EQ(run.line_work, Crlf("0x00001002     4\n0x00001004     5\n"));
 }
@@ -262,7 +266,7 @@ TEST(SysrofConvert, LookAheadAfterSymbolType) {
   for (Case& c : cases) {
     SysrofBuilder image = Start();
     image.Symbol(Global(0, "_v", 2)).SymbolType(3, 2).Raw(c.tail.bytes());
-    const InMemoryRun run = ConvertInMemory(image.bytes());
+    const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
     EXPECT_EQ(run.converted, c.converted) << c.what;
     EXPECT_EQ(run.symbols, Crlf(c.symbols)) << c.what;
     EXPECT_EQ(run.line_work, Crlf(c.line_work)) << c.what;
@@ -273,7 +277,7 @@ TEST(SysrofConvert, LookAheadAfterSymbolType) {
 TEST(SysrofConvert, ArrayRecordElsewhereIsPassedOver) {
   SysrofBuilder image = Start();
   image.Array({{0, 4}}).Symbol(Global(0, "_v", 2)).Array({{0, 4}}).SymbolType(3, 4);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   EXPECT_EQ(run.symbols, Crlf(SymbolLine("0x00FFE002", "_v", "(LONG) ")));
 }
@@ -298,7 +302,7 @@ TEST(SysrofConvert, ShortRecordsAndHugeCounts) {
       .Record(kSysrofDebugSymbol, {Kind(0), 0, 1, 2, 'x'})     // name cut: dropped
       .SymbolType(3, 4)
       .Symbol(Global(0, "_w", 8)).SymbolType(3, 4);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   EXPECT_EQ(run.line_work, Crlf("****  ab\n0x00005002     8\n0x00005004     9\n"));
   EXPECT_EQ(run.symbols, Crlf(SymbolLine("0x00FFE008", "_w", "(LONG) ")));
@@ -315,7 +319,7 @@ TEST(SysrofConvert, LargeLineRecordComesWhole) {
   }
   SysrofBuilder image = Start();
   image.Lines(entries);
-  const InMemoryRun run = ConvertInMemory(image.bytes());
+  const InMemoryConversion run = ConvertSysrofInMemory(image.bytes());
   EXPECT_TRUE(run.converted);
   EXPECT_EQ(run.counters.lines, 5000u);
   EXPECT_EQ(run.line_work, Crlf(expected));
@@ -326,11 +330,11 @@ TEST(SysrofConvert, LargeLineRecordComesWhole) {
 // one and the listing holds only whole lines.
 TEST(SysrofConvert, TruncatedAtEveryByte) {
   const auto whole = testing::BuildExampleSysrof();
-  const InMemoryRun full = ConvertInMemory(whole);
+  const InMemoryConversion full = ConvertSysrofInMemory(whole);
   ASSERT_TRUE(full.converted);
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + length);
-    const InMemoryRun run = ConvertInMemory(prefix);
+    const InMemoryConversion run = ConvertSysrofInMemory(prefix);
     EXPECT_TRUE(run.converted) << length;
     EXPECT_EQ(full.line_work.compare(0, run.line_work.size(), run.line_work), 0) << length;
     EXPECT_TRUE(run.symbols.empty() || run.symbols.ends_with("\r\n")) << length;
@@ -353,7 +357,7 @@ TEST(SysrofConvert, CorruptedBytesEndCleanly) {
       if (value == whole[pos]) continue;
       auto image = whole;
       image[pos] = value;
-      const InMemoryRun run = ConvertInMemory(image);
+      const InMemoryConversion run = ConvertSysrofInMemory(image);
       EXPECT_TRUE(run.line_work.empty() || run.line_work.ends_with("\r\n")) << pos;
       EXPECT_TRUE(run.symbols.empty() || run.symbols.ends_with("\r\n")) << pos;
       if (!length_byte[pos]) {
@@ -366,8 +370,8 @@ TEST(SysrofConvert, CorruptedBytesEndCleanly) {
 // The run state lives in the converter: a second conversion gives the same.
 TEST(SysrofConvert, ConvertingTwiceGivesTheSame) {
   const auto image = testing::BuildExampleSysrof();
-  const InMemoryRun first = ConvertInMemory(image);
-  const InMemoryRun second = ConvertInMemory(image);
+  const InMemoryConversion first = ConvertSysrofInMemory(image);
+  const InMemoryConversion second = ConvertSysrofInMemory(image);
   EXPECT_EQ(first.line_work, second.line_work);
   EXPECT_EQ(first.symbols, second.symbols);
   EXPECT_EQ(first.counters.symbols, second.counters.symbols);

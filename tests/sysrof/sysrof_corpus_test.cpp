@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/convert_in_memory.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "sysrof/convert_in_memory.h"
 
 namespace quenmar {
 namespace {
@@ -148,9 +148,9 @@ TEST(SysrofCorpus, H8AssemblerOutputTruncatedAtEveryByte) {
   if (corpus.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
   const std::string file = testing::ReadFileBytes(path);
   const std::vector<std::uint8_t> whole(file.begin(), file.end());
-  const auto full = sysrof::ConvertInMemory(whole);
+  const auto full = testing::ConvertSysrofInMemory(whole);
   for (std::size_t length = 0; length < whole.size(); ++length) {
-    const auto run = sysrof::ConvertInMemory({whole.begin(), whole.begin() + length});
+    const auto run = testing::ConvertSysrofInMemory({whole.begin(), whole.begin() + length});
     EXPECT_TRUE(run.converted) << length;
     EXPECT_LE(run.counters.symbols, full.counters.symbols) << length;
     EXPECT_EQ(full.line_work.compare(0, run.line_work.size(), run.line_work), 0) << length;

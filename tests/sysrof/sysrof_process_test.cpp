@@ -14,14 +14,11 @@ namespace {
 
 using testing::Crlf;
 using testing::RunQuenmar;
+using testing::StartLines;
 using testing::SysrofBuilder;
 using testing::TempDir;
 using testing::sysrof_data::DebugSymbol;
 using testing::sysrof_data::Kind;
-
-std::string StartLines(const std::string& echo_arguments) {
-  return std::string("/usage: ") + QUENMAR_EXE + echo_arguments + "\n" + text::kBanner;
-}
 
 std::string AsString(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());

@@ -9,10 +9,10 @@
 namespace quenmar::dwarf {
 namespace {
 
-// The key only sorts lists into buckets, and SameMember confirms a match:
-// the fields that tell members of one structure apart (name, type name and
-// offset) are enough, and hashing every compared field cost more than the
-// comparisons it saved.
+// The key only sorts lists into buckets, and SameMember confirms a match
+// field by field: the fields that tell members of one structure apart
+// (name, type name and offset) spread the lists, and the others need only
+// be compared within a bucket.
 void HashMember(FieldHash& hash, const SymbolRecord& r, std::string_view struct_name) {
   hash.Add(struct_name);
   hash.Add(r.name.view());

@@ -2,8 +2,9 @@
 // line, the "+ field[...]" lines in their fixed order, the location rows and
 // the closing "=".
 #include "common/crlf_text.h"
-#include "dwarf/location/location.h"
+#include "common/record_block.h"
 #include "common/record_words.h"
+#include "dwarf/location/location.h"
 #include "dwarf/symbols/symbol_writer.h"
 #include "dwarf/symbols/typen_mapping.h"
 #include "elf/elf_file.h"
@@ -71,36 +72,6 @@ std::uint32_t ValidTo(const SymbolRecord& r) {
   return 0;
 }
 
-// The field writers take the field's line start ("+ <field>[") as a literal,
-// so that its length is known and its copy is made of a few moves: the
-// symbol file has millions of these lines.
-template <std::size_t N>
-using LineStart = const char (&)[N];
-
-// "+ <field>[0x%X]\n"
-template <std::size_t N>
-void WriteHexField(CrLfText& out, LineStart<N> start, std::uint32_t value) {
-  out.Plain({start, N - 1}).Plain("0x").Hex(value).Plain("]\r\n");
-}
-
-// "+ <field>[%d]\n"
-template <std::size_t N>
-void WriteDecimalField(CrLfText& out, LineStart<N> start, std::int32_t value) {
-  out.Plain({start, N - 1}).Signed(value).Plain("]\r\n");
-}
-
-// "+ <field>[%s]\n": a text field ends at its first zero byte, as C text does.
-template <std::size_t N>
-void WriteTextField(CrLfText& out, LineStart<N> start, const char* text) {
-  out.Plain({start, N - 1}).CText(text).Plain("]\r\n");
-}
-
-// "+ <field>[%s]\n" of a fixed word of the viewer (it holds no zero byte).
-template <std::size_t N>
-void WriteWordField(CrLfText& out, LineStart<N> start, std::string_view words) {
-  out.Plain({start, N - 1}).Plain(words).Plain("]\r\n");
-}
-
 // "<mark> floc[%d 0x%X 0x%X 0x%X %d %d]" without the line end.
 void PutLocationRow(CrLfText& out, char mark, int index, const FlocRow& row) {
   out.Char(mark).Plain(" floc[").Signed(index).Plain(" 0x").Hex(row.begin);
@@ -126,71 +97,51 @@ void WriteLocationRows(CrLfText& out, const SymbolRecord& r, bool row_selection,
   }
 }
 
-void WriteHeadLines(RunContext& run, CrLfText& file, const SymbolRecord& r, int index) {
-  file.Plain(": index[").Signed(index).Char(']').EndLine();
+void WriteHeadLines(RunContext& run, RecordBlockWriter<>& out, const SymbolRecord& r, int index) {
+  out.Index(index);
   if (run.options().entry_lines != kOff) {
-    WriteHexField(file, "+ entry[", r.entry);
-    WriteHexField(file, "+ entry2[", r.entry2);
+    out.Hex("+ entry[", r.entry);
+    out.Hex("+ entry2[", r.entry2);
   }
-  WriteDecimalField(file, "+ nest[", r.nest);
-  if (!r.struct_name.empty()) WriteTextField(file, "+ struct[", r.struct_name.c_str());
-  WriteTextField(file, "+ name[", r.name.c_str());
-  WriteHexField(file, "+ location[", r.location);
-  WriteTextField(file, "+ typen[", r.typen.c_str());
-  WriteWordField(file, "+ ident[", IdentWord(r.ident));
-  WriteWordField(file, "+ kind[", KindWords(r.kind));
+  out.Decimal("+ nest[", r.nest);
+  if (!r.struct_name.empty()) out.Text("+ struct[", r.struct_name.view());
+  out.Text("+ name[", r.name.view());
+  out.Hex("+ location[", r.location);
+  out.Text("+ typen[", r.typen.view());
+  out.Words("+ ident[", IdentWord(r.ident));
+  out.Words("+ kind[", KindWords(r.kind));
 }
 
-// "+ <field>[%d]\n" with the place of its digits.
-template <std::size_t N>
-void WriteDecimalFieldAt(CrLfText& out, LineStart<N> start, std::int32_t value,
-                         std::size_t& begin, std::size_t& end) {
-  out.Plain({start, N - 1});
-  begin = out.view().size();
-  out.Signed(value);
-  end = out.view().size();
-  out.Plain("]\r\n");
+// The member range of a structure is known only when its members are
+// stored: its digits are kept where the caller asks for them.
+void WriteMemberRange(RecordBlockWriter<>& out, const SymbolRecord& r, MemberRangeSpot* spot) {
+  const DigitSpan top = out.DecimalAt("+ mebtop[", r.mebtop);
+  const DigitSpan end = out.DecimalAt("+ mebend[", r.mebend);
+  if (spot == nullptr) return;
+  spot->mebtop_begin = top.begin;
+  spot->mebtop_end = top.end;
+  spot->mebend_begin = end.begin;
+  spot->mebend_end = end.end;
+  spot->found = true;
 }
 
-void WriteShapeLines(CrLfText& file, const SymbolRecord& r, MemberRangeSpot* spot) {
-  if ((r.kind & kKindStruct) != 0) {
-    MemberRangeSpot unused;
-    MemberRangeSpot& at = spot != nullptr ? *spot : unused;
-    WriteDecimalFieldAt(file, "+ mebtop[", r.mebtop, at.mebtop_begin, at.mebtop_end);
-    WriteDecimalFieldAt(file, "+ mebend[", r.mebend, at.mebend_begin, at.mebend_end);
-    at.found = true;
-  }
-  if ((r.kind & kKindArray) != 0) {
-    file.Plain("+ ele[").Signed(r.ele[0]);
-    for (std::size_t i = 1; i < r.ele.size(); ++i) file.Char(' ').Signed(r.ele[i]);
-    file.Char(']').EndLine();
-  }
-  WriteHexField(file, "+ fstart[", ValidFrom(r));
-  WriteHexField(file, "+ fend[", ValidTo(r));
-  if ((r.kind & kKindBit) != 0) {
-    WriteHexField(file, "+ bit_off[", r.bit_off);
-    WriteHexField(file, "+ bit_size[", r.bit_size);
-  } else {
-    WriteDecimalField(file, "+ one_byte[", r.one_byte);
-    WriteDecimalField(file, "+ total_byte[", r.total_byte);
-  }
-  if ((r.kind & kKindStruct) != 0) {
-    WriteDecimalField(file, "+ struct_len[", static_cast<std::int32_t>(r.struct_len));
-  }
+void WriteShapeLines(RecordBlockWriter<>& out, const SymbolRecord& r, MemberRangeSpot* spot) {
+  if ((r.kind & kKindStruct) != 0) WriteMemberRange(out, r, spot);
+  if ((r.kind & kKindArray) != 0) out.Elements(r.ele);
+  out.Hex("+ fstart[", ValidFrom(r));
+  out.Hex("+ fend[", ValidTo(r));
+  out.Sizes(SizesOf(r));
 }
 
 // The row choice of RX structure locals is made before regn is tested, so a
 // chosen row can give a record its register lines.
-void WriteRegisterLines(CrLfText& file, SymbolRecord& r, std::uint32_t e_machine,
+void WriteRegisterLines(RecordBlockWriter<>& out, SymbolRecord& r, std::uint32_t e_machine,
                         TargetFamily target) {
   const bool row_selection = InRowSelectionMode(r, e_machine);
   if (row_selection) SelectRegisterRow(r, target);
   if (r.regn.empty()) return;
-  WriteTextField(file, "+ regn[", r.regn.c_str());
-  WriteHexField(file, "+ regcode[", r.regcode);
-  WriteDecimalField(file, "+ regop1[", r.regop1);
-  WriteDecimalField(file, "+ regop2[", r.regop2);
-  WriteLocationRows(file, r, row_selection, target);
+  out.Register(RegisterOf(r));
+  WriteLocationRows(out.lines(), r, row_selection, target);
 }
 
 }  // namespace
@@ -201,10 +152,11 @@ bool FormatSymbolRecord(DwarfRun& dwarf, CrLfText& block, SymbolRecord& record,
   const std::uint32_t e_machine = dwarf.elf.header.e_machine;
   const TargetFamily target = TargetFor(e_machine);
   MapTypeNameInPlace(record, target);
-  WriteHeadLines(dwarf.run, block, record, written_index);
-  WriteShapeLines(block, record, spot);
-  WriteRegisterLines(block, record, e_machine, target);
-  block.Plain("=").EndLine();
+  RecordBlockWriter<> out(block);
+  WriteHeadLines(dwarf.run, out, record, written_index);
+  WriteShapeLines(out, record, spot);
+  WriteRegisterLines(out, record, e_machine, target);
+  out.Close();
   return true;
 }
 

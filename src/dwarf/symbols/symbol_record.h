@@ -35,7 +35,7 @@ struct SymbolRecord {
   FixedText<33> typen;
   std::uint32_t ident = 0;
   std::uint32_t kind = 0;
-  std::array<std::int32_t, 7> ele{};
+  ArrayDimensions ele{};
   std::uint32_t location = 0;
   std::int32_t one_byte = 0;
   std::int32_t total_byte = 0;
@@ -58,7 +58,8 @@ struct SymbolRecord {
 /// Only a symbol's own record (working record 0) and its static copies get
 /// location rows; member records never do, and their rows stay zero. Those
 /// records are emptied and copied without the rows, and their texts by their
-/// characters only (the bytes past a text are zero), a tenth of the bytes.
+/// characters only (the bytes past a text are zero): a member record is
+/// mostly its rows and the unused widths of its texts.
 // The two helpers below name every field before the rows: these fail to
 // compile when a field is added, so that they are brought up to date.
 static_assert(offsetof(SymbolRecord, struct_name) == 3 * sizeof(std::uint32_t));

@@ -11,9 +11,11 @@ struct MappedTypeName {
   bool long_long = false;
 };
 
-/// Maps a converted base-type name to the viewer's type name. Rows are tried
-/// in order with MatchTypeName; a name that no row matches stays as it is.
-/// An enumeration ("enum") is named by its byte size.
+/// Maps a converted base-type name to the viewer's type name, trying in
+/// order with MatchTypeName: the 64-bit integer names ("int64"), the short
+/// integer names (ShortIntegerTypeName), an empty name ("void") and an
+/// enumeration ("enum", named by its byte size). A name that nothing
+/// matches stays as it is.
 MappedTypeName MapTypeName(std::string_view typen, std::int32_t one_byte);
 
 }  // namespace quenmar::dwarf

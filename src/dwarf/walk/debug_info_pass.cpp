@@ -13,9 +13,6 @@
 namespace quenmar::dwarf {
 namespace {
 
-bool TimeBudgetApplies(const ConvertOptions& options) {
-  return options.dump == kOff && options.trace_trigger == kOff;
-}
 
 // Below this much .debug_info the helper's fixed costs (its own tables and
 // a window of held units filled for the first time) outweigh what it saves.
@@ -25,7 +22,7 @@ constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
 // processor a helper would only take turns with the walk.
 bool HelperMayWalk(const DwarfRun& dwarf) {
   const elf::SectionHeader* info = dwarf.elf.Section(dwarf.elf.dwarf.debug_info);
-  return dwarf.helper_allowed && TimeBudgetApplies(dwarf.run.options()) && info != nullptr &&
+  return dwarf.helper_allowed && TraceStaysOff(dwarf.run.options()) && info != nullptr &&
          info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
 }
 
@@ -52,7 +49,7 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
   pos = ConvertEntry(walk, pos, *decl, 0, current, 0);
 
   const std::uint32_t elapsed = walk.clock() - start_time;
-  if (elapsed >= kUnitTimeBudgetMs && TimeBudgetApplies(options)) {
+  if (elapsed >= kUnitTimeBudgetMs && TraceStaysOff(options)) {
     walk.time_over(walk, elapsed);
     return false;
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/text_match.h"
+#include "common/total_bytes.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/symbols/record_completion.h"
 
@@ -27,12 +28,7 @@ void CompleteRecord(SymbolRecord& record, std::uint32_t symbol_fstart, std::uint
   }
   if (record.kind & kKindBit) return;
   if (record.kind & kKindPointer) record.one_byte = static_cast<std::int32_t>(address_size);
-  std::int32_t total = record.one_byte;
-  if (record.kind & kKindArray) {
-    const int dimensions = std::clamp(record.ele[0], 0, kMaxArrayDimensions);
-    for (int i = 1; i <= dimensions; ++i) total *= record.ele[i];
-  }
-  record.total_byte = total;
+  record.total_byte = TotalBytes(record.kind, record.one_byte, record.ele);
 }
 
 namespace {

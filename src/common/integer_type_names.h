@@ -1,0 +1,13 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace quenmar {
+
+/// The viewer's short name of a compiler's integer type name: "unsigned
+/// char" is shown as "Uchar", "signed int" as "int", and so on for char,
+/// short, int and long. The names are matched with MatchTypeName, in that
+/// order; nothing when none matches.
+std::optional<std::string_view> ShortIntegerTypeName(std::string_view typen);
+
+}  // namespace quenmar
