@@ -25,7 +25,7 @@ using quenmar::dwarf::SymbolState;
 // Working records 1..members of one structure variable; `variant` changes
 // only the last member, the worst case for a record-by-record comparison.
 void StageStructure(SymbolState& state, std::size_t members, std::uint32_t variant) {
-  state.tag_a = "Big";
+  state.first_member_struct = "Big";
   for (std::size_t i = 1; i <= members; ++i) {
     auto& r = state.table[i];
     r.ident = kIdentMember;
@@ -39,6 +39,14 @@ void StageStructure(SymbolState& state, std::size_t members, std::uint32_t varia
   }
   state.table[members].bit_off = variant;
   state.highest_used = members;
+}
+
+// Links the member list of the staged symbol; record 0 takes its range.
+void Link(MemberStore& store, SymbolState& state) {
+  quenmar::dwarf::MemberSpan range{state.table[0].mebtop, state.table[0].mebend};
+  store.LinkMemberList(MemberStore::ListOf(state), range);
+  state.table[0].mebtop = range.top;
+  state.table[0].mebend = range.end;
 }
 
 struct StoreFixture {
@@ -57,9 +65,9 @@ void BM_LinkSameStructure(benchmark::State& bench) {
   const auto members = static_cast<std::size_t>(bench.range(0));
   StoreFixture f;
   StageStructure(*f.state, members, 0);
-  f.store->LinkMemberList(*f.state);
+  Link(*f.store, *f.state);
   for (auto _ : bench) {
-    f.store->LinkMemberList(*f.state);
+    Link(*f.store, *f.state);
     benchmark::DoNotOptimize(f.state->table[0].mebtop);
   }
   bench.SetItemsProcessed(bench.iterations());
@@ -74,10 +82,10 @@ void BM_LinkAmongSimilarLists(benchmark::State& bench) {
   StoreFixture f;
   for (std::uint32_t v = 0; v < lists; ++v) {
     StageStructure(*f.state, kMembers, v);
-    f.store->LinkMemberList(*f.state);
+    Link(*f.store, *f.state);
   }
   for (auto _ : bench) {
-    f.store->LinkMemberList(*f.state);
+    Link(*f.store, *f.state);
     benchmark::DoNotOptimize(f.state->table[0].mebtop);
   }
   bench.SetItemsProcessed(bench.iterations());
@@ -115,7 +123,7 @@ void BM_WriteMemberFileWithBackLinks(benchmark::State& bench) {
       auto& back = state->table[kMembers];
       back.kind = quenmar::kKindPointer | quenmar::kKindStruct | quenmar::kKindStruct2P;
       back.entry2 = v % 2 == 0 ? 0x1000 + v : 0x1000;
-      dwarf.members.LinkMemberList(*state);
+      Link(dwarf.members, *state);
     }
     OutputFile file;
     file.CreateInMemory();

@@ -13,8 +13,9 @@ inline constexpr Flag kOff = 0;
 inline constexpr std::size_t kMaxPathChars = 255;
 
 /// The switches of one run, filled by the command-line parser and read by
-/// every converter. The debug-information walk may switch `dump`,
-/// `no_local_structs` and `no_members` on during the run.
+/// every converter. They do not change once the run has started: the -?N
+/// trace trigger and the member store's limit are kept apart from them (in
+/// the RunContext and the walk's symbol state).
 struct ConvertOptions {
   Flag dump = kOff;               // -d
   Flag abs_image = kOff;          // -a

@@ -26,20 +26,22 @@ struct RunCounters {
 std::string FormatText(const char* format, ...) QUENMAR_PRINTF(1, 2);
 
 /// What a converter needs of the run: the switches, the message channel, the
-/// -d trace and the two counters. One per run; nothing of it is global.
+/// -d trace and the two counters. One per run; nothing of it is global. The
+/// switches stay as the command line set them for the whole run; what a
+/// converter switches on in mid-run (the trace) is kept here beside them.
 class RunContext {
  public:
-  RunContext(ConvertOptions& options, MessageChannel& channel)
+  RunContext(const ConvertOptions& options, MessageChannel& channel)
       : options_(options), channel_(channel) {}
 
-  ConvertOptions& options() { return options_; }
   const ConvertOptions& options() const { return options_; }
   RunCounters& counters() { return counters_; }
   const RunCounters& counters() const { return counters_; }
 
-  bool tracing() const { return options_.dump != kOff; }
-  /// The -?N trigger and the walk switch the trace on in mid-run.
-  void SwitchTraceOn() { options_.dump = kOn; }
+  /// -d was given, or the -?N trigger switched the trace on.
+  bool tracing() const { return options_.dump != kOff || trace_switched_on_; }
+  /// The -?N trigger switches the trace on in mid-run, for the rest of it.
+  void SwitchTraceOn() { trace_switched_on_ = true; }
 
   void PutMessage(std::string_view text) { channel_.PutMessage(text); }
 
@@ -68,9 +70,10 @@ class RunContext {
   bool output_cut_short() const { return output_cut_short_; }
 
  private:
-  ConvertOptions& options_;
+  const ConvertOptions& options_;
   MessageChannel& channel_;
   RunCounters counters_;
+  bool trace_switched_on_ = false;
   bool output_cut_short_ = false;
 };
 

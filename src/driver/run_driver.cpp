@@ -74,7 +74,7 @@ int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
   const InputFormat format = RecogniseFormat(image.bytes());
   if (format == InputFormat::kElf) {
     RunElfSequence(run, reader, names);
-    if (options.dump == kOff) std::remove(names.line_work.c_str());
+    if (!run.tracing()) std::remove(names.line_work.c_str());
     return FinishRun(run, channel, names);
   }
   if (AnyElfOnlySwitch(options)) {

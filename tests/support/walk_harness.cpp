@@ -30,7 +30,7 @@ WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
     for (std::size_t i = 0; i < state.static_copy_count; ++i) {
       symbol.copies.push_back(state.table[dwarf::kStaticCopyBase + i]);
     }
-    symbol.tag_a = std::string(state.tag_a.view());
+    symbol.first_member_struct = std::string(state.first_member_struct.view());
     emitted.push_back(std::move(symbol));
     return 1;
   };

@@ -20,7 +20,7 @@ namespace quenmar::testing {
 struct EmittedSymbol {
   std::vector<dwarf::SymbolRecord> records;  // record 0 and its member records
   std::vector<dwarf::SymbolRecord> copies;   // static copies (-g)
-  std::string tag_a;
+  std::string first_member_struct;
 };
 
 /// What a walk leaves: the symbol file, the member file and the messages.

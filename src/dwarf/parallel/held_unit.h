@@ -16,18 +16,19 @@
 
 namespace quenmar::dwarf {
 
-/// A structure symbol whose member list is still to be linked, and its text
-/// with the places of the range digits that linking decides.
+/// A structure symbol whose LinkStructure waits for its turn: the
+/// StructureLink as the helper took it, with record 0 and the member list
+/// copied out of the working table, and where the range digits stand in the
+/// symbol's text.
 struct HeldStructure {
-  SymbolRecord symbol;           // record 0 as linking sees it (without rows)
+  SymbolRecord symbol;           // record 0 as linking reads it (without rows)
   std::size_t members_first = 0; // its member list in HeldUnit::members
   std::size_t member_count = 0;
-  FixedText<34> first_struct;    // struct-tag name A
+  FixedText<34> first_member_struct;
   std::uint64_t token = 0;       // the kept expansion the list is, or 0
-  MemberRangeSpot symbol_spot;   // in the text, relative to its start
+  MemberRanges ranges;           // as the records held them
+  MemberRangeSpot symbol_spot;   // in the symbol's text, relative to its start
   MemberRangeSpot copy_spot;     // the first static copy's
-  std::int32_t copy_mebtop = 0;  // the first static copy's own range
-  std::int32_t copy_mebend = 0;
 };
 
 /// One step of the unit's output, in the order the walk made them.
@@ -45,12 +46,12 @@ struct HeldEvent {
 };
 
 struct HeldUnit {
-  std::size_t next = 0;          // the next unit's position; 0: no .debug_abbrev
-  std::uint32_t spent = 0;       // milliseconds the conversion took
+  std::size_t next_unit_pos = 0; // the next unit's position; 0: no .debug_abbrev
+  std::uint32_t spent_ms = 0;    // milliseconds the conversion took
   FixedText<257> unit_name;
   /// The unit's conversion started (with an empty unit context); else its
   /// progress line names the unit written before it.
-  bool started = false;
+  bool conversion_started = false;
   std::string text;              // record blocks, CR LF line ends
   std::vector<std::string> messages;
   /// Structures and member lists are kept at their size and refilled:
@@ -64,11 +65,23 @@ struct HeldUnit {
   std::size_t members_used = 0;
   std::vector<HeldEvent> events;
 
+  /// The StructureLink of `held` for LinkStructure in the writing walk.
+  StructureLink LinkOf(const HeldStructure& held) const {
+    StructureLink link;
+    link.symbol = &held.symbol;
+    link.members.records = members.data() + held.members_first;
+    link.members.count = held.member_count;
+    link.members.first_struct = held.first_member_struct.view();
+    link.members.token = held.token;
+    link.ranges = held.ranges;
+    return link;
+  }
+
   void Clear() {
-    next = 0;
-    spent = 0;
+    next_unit_pos = 0;
+    spent_ms = 0;
     unit_name.clear();
-    started = false;
+    conversion_started = false;
     text.clear();
     messages.clear();
     structures_used = 0;

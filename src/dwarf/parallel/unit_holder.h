@@ -13,6 +13,8 @@ namespace quenmar::dwarf {
 /// Converts units into HeldUnits instead of writing them. It takes over the
 /// emitter and the time-over report of a walk of its own, whose run holds
 /// its messages in `held_messages` (they belong between the unit's symbols).
+/// Each symbol takes EmitSymbol's steps 1 and 3 here (symbol_writer.h); a
+/// structure's step 2 is held as its StructureLink for the writing walk.
 class UnitHolder {
  public:
   UnitHolder(DebugInfoWalk& walk, std::vector<std::string>& held_messages);
@@ -21,7 +23,8 @@ class UnitHolder {
   void Convert(std::size_t pos, HeldUnit& unit);
 
  private:
-  struct HeldList {
+  /// Where a held member list stands in HeldUnit::members.
+  struct HeldMemberList {
     std::size_t first = 0;
     std::size_t count = 0;
   };
@@ -29,16 +32,16 @@ class UnitHolder {
   int HoldSymbol();
   void HoldTimeOver(std::uint32_t elapsed);
   void TakeMessages();
-  HeldStructure& HoldStructure();
-  HeldList HoldMembers(const MemberStore::MemberList& list);
-  void HoldText(HeldEvent& event, HeldStructure* structure);
+  HeldStructure& HoldStructure(const StructureLink& link);
+  HeldMemberList HoldMembers(const MemberStore::MemberList& list);
+  void HoldText(SymbolDecision decision, HeldEvent& event, HeldStructure* structure);
 
   DebugInfoWalk& walk_;
   std::vector<std::string>& held_messages_;
   HeldUnit* unit_ = nullptr;
   /// The lists held in this unit by the token of their kept expansion: the
   /// many symbols of one structure type share one copy.
-  std::unordered_map<std::uint64_t, HeldList> lists_by_token_;
+  std::unordered_map<std::uint64_t, HeldMemberList> lists_by_token_;
 };
 
 }  // namespace quenmar::dwarf

@@ -13,16 +13,17 @@
 
 namespace quenmar::dwarf {
 
-/// The helper's own walk. Its switches are a copy: only the member limit
-/// changes them in mid-walk, and then the helper stops. Its messages are
-/// held; with the trace off nothing is written to its file.
+/// The helper's own walk. It reads the run's switches, which stay as they
+/// are; the member limit is the writing walk's, and once it is reached the
+/// helper stops. Its messages are held; with the trace off nothing is
+/// written to its file.
 struct HelperWalk {
   /// Kept expansions of the helper count their tokens from here, apart from
   /// the writing walk's (both link lists into the one member store).
   static constexpr std::uint64_t kFirstToken = std::uint64_t{1} << 62;
 
   HelperWalk(DebugInfoWalk& writer, std::function<std::uint32_t()> clock)
-      : options(writer.run().options()),
+      : run(writer.run().options(), channel),
         dwarf{run, writer.dwarf.reader, writer.dwarf.elf, writer.dwarf.elf_symbols,
               MemberStore(nullptr, 0)},
         walk(std::make_unique<DebugInfoWalk>(dwarf, unused_file)),
@@ -35,10 +36,9 @@ struct HelperWalk {
     StartDebugInfo(*walk);
   }
 
-  ConvertOptions options;
   std::vector<std::string> held;
   MessageChannel channel{&held};
-  RunContext run{options, channel};
+  RunContext run;
   DwarfRun dwarf;
   OutputFile unused_file;
   std::unique_ptr<DebugInfoWalk> walk;
@@ -181,16 +181,19 @@ void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()>
   if (!StartDebugInfo(walk)) return;
   const std::vector<std::size_t> units = UnitPositions(walk);
   UnitsAhead ahead(walk, units, std::move(helper_clock));
-  const bool members_stored = MembersStillStored(walk.run().options());
+  bool helper_stopped = false;
   for (std::size_t u = 0; u < units.size(); ++u) {
     const int unit_number = static_cast<int>(u);
     HeldUnit* held = ahead.TakeTurn(u);
     const std::size_t next = held != nullptr ? WriteHeldUnit(walk, *held, units[u], unit_number)
                                              : WalkUnitAt(walk, units[u], unit_number);
     if (next == 0) return;
-    // The member limit switched -x and -z on: units held so far were
-    // converted with members, so the rest is converted here.
-    if (members_stored && !MembersStillStored(walk.run().options())) ahead.Stop();
+    // The member limit turns -x and -z on for the rules: units held so far
+    // were converted with members, so the rest is converted here.
+    if (walk.state.member_limit_reached && !helper_stopped) {
+      ahead.Stop();
+      helper_stopped = true;
+    }
   }
 }
 

@@ -46,7 +46,8 @@ class UnitsAhead {
   /// when the helper converted it (waiting for it when under way), or null
   /// when the writing walk is to convert it.
   HeldUnit* TakeTurn(std::size_t u);
-  /// The helper converts no more units: the writing walk's switches changed.
+  /// The helper converts no more units: the writing walk reached the member
+  /// limit, after which its rules store no members.
   void Stop();
 
  private:

@@ -34,22 +34,24 @@ bool SameMember(const SymbolRecord& staged, std::string_view staged_struct,
 
 }  // namespace
 
-void MemberStore::SetRange(SymbolRecord& symbol, const MemberRun& run) {
-  symbol.mebtop = static_cast<std::int32_t>(run.first);
-  symbol.mebend = static_cast<std::int32_t>(run.last);
+void MemberStore::SetRange(MemberSpan& range, const MemberRun& run) {
+  range.top = static_cast<std::int32_t>(run.first);
+  range.end = static_cast<std::int32_t>(run.last);
 }
 
 MemberStore::MemberList MemberStore::ListOf(const SymbolState& state) {
   MemberList staged;
   staged.table = &state.table;
-  staged.first_struct = state.tag_a.view();
+  staged.first_struct = state.first_member_struct.view();
   staged.token = state.member_list_token;
   const std::size_t highest = std::min(state.highest_used, kWorkingRecords - 1);
   // Held-back records are counted from the kept expansion (filling them in
   // changes no ident); past them the table is read.
-  if (const DeferredMembers& held = state.table.deferred(); held.held()) {
-    staged.count = std::min(held.leading_members, highest);
-    if (staged.count < held.leading_members || held.leading_members < held.count) return staged;
+  if (const DeferredMembers& deferred = state.table.deferred(); deferred.pending()) {
+    staged.count = std::min(deferred.leading_members, highest);
+    if (staged.count < deferred.leading_members || deferred.leading_members < deferred.count) {
+      return staged;
+    }
   }
   while (staged.count + 1 <= highest && staged.Member(staged.count).ident == kIdentMember) {
     ++staged.count;
@@ -86,9 +88,9 @@ const MemberStore::MemberRun* MemberStore::FindRun(const MemberList& staged,
 
 // Stored copies carry no range: the range belongs to the symbol, and lists
 // are shared between symbols.
-void MemberStore::Append(const MemberList& staged, std::uint64_t key, SymbolRecord& symbol) {
+void MemberStore::Append(const MemberList& staged, std::uint64_t key, MemberSpan& range) {
   if (kMemberStoreRecords - count_ < staged.count) return;
-  symbol.mebtop = static_cast<std::int32_t>(count_);
+  range.top = static_cast<std::int32_t>(count_);
   for (std::size_t i = 0; i < staged.count; ++i) {
     SymbolRecord& stored = records_[count_ + i];
     stored = staged.Member(i);
@@ -97,21 +99,17 @@ void MemberStore::Append(const MemberList& staged, std::uint64_t key, SymbolReco
   }
   if (staged.count > 0) records_[count_].struct_name = staged.first_struct;
   count_ += staged.count;
-  symbol.mebend = static_cast<std::int32_t>(count_) - 1;
+  range.end = static_cast<std::int32_t>(count_) - 1;
   if (staged.count == 0) return;
   runs_by_key_[key].push_back(static_cast<std::uint32_t>(runs_.size()));
   runs_.push_back(MemberRun{static_cast<std::uint32_t>(count_ - staged.count),
                             static_cast<std::uint32_t>(count_ - 1)});
 }
 
-void MemberStore::LinkMemberList(SymbolState& state) {
-  LinkMemberList(ListOf(state), state.table[0]);
-}
-
-void MemberStore::LinkMemberList(const MemberList& staged, SymbolRecord& symbol) {
+void MemberStore::LinkMemberList(const MemberList& staged, MemberSpan& range) {
   if (!exists()) return;
   if (staged.count == 0) {  // an empty list never matches and stores nothing
-    Append(staged, 0, symbol);
+    Append(staged, 0, range);
     return;
   }
   // A list equal to one linked before links to the same run: runs are only
@@ -119,18 +117,18 @@ void MemberStore::LinkMemberList(const MemberList& staged, SymbolRecord& symbol)
   const std::uint64_t token = staged.token;
   if (token != 0) {
     if (const auto linked = runs_by_token_.find(token); linked != runs_by_token_.end()) {
-      SetRange(symbol, runs_[linked->second]);
+      SetRange(range, runs_[linked->second]);
       return;
     }
   }
   const std::uint64_t key = RunKey(staged);
   if (const MemberRun* run = FindRun(staged, key)) {
-    SetRange(symbol, *run);
+    SetRange(range, *run);
     if (token != 0) runs_by_token_[token] = static_cast<std::uint32_t>(run - runs_.data());
     return;
   }
   const std::size_t runs_before = runs_.size();
-  Append(staged, key, symbol);
+  Append(staged, key, range);
   if (token != 0 && runs_.size() > runs_before) {
     runs_by_token_[token] = static_cast<std::uint32_t>(runs_before);
   }

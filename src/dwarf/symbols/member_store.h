@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dwarf/symbols/member_links.h"
 #include "dwarf/symbols/symbol_record.h"
 #include "dwarf/symbols/symbol_state.h"
 
@@ -58,14 +59,10 @@ class MemberStore {
   /// Number of member lists stored (the member run list).
   std::size_t run_count() const { return runs_.size(); }
 
-  /// Stores the member list of record 0 of `state` (working records 1 up to
-  /// the highest one used, while they are members), or finds an identical
-  /// list already stored, and sets record 0's mebtop and mebend. A list that
-  /// does not fit leaves them as they are. Only call when the store exists.
-  void LinkMemberList(SymbolState& state);
-  /// The same for a symbol record and member list held apart from the
-  /// working table.
-  void LinkMemberList(const MemberList& list, SymbolRecord& symbol);
+  /// Stores `list`, or finds an identical list already stored, and sets
+  /// `range` to its first and last store index. A list that does not fit
+  /// leaves `range` as it is. Only call when the store exists.
+  void LinkMemberList(const MemberList& list, MemberSpan& range);
 
  private:
   struct MemberRun {
@@ -73,11 +70,11 @@ class MemberStore {
     std::uint32_t last = 0;
   };
 
-  static void SetRange(SymbolRecord& symbol, const MemberRun& run);
+  static void SetRange(MemberSpan& range, const MemberRun& run);
   static std::uint64_t RunKey(const MemberList& staged);
   bool RunMatches(const MemberRun& run, const MemberList& staged) const;
   const MemberRun* FindRun(const MemberList& staged, std::uint64_t key) const;
-  void Append(const MemberList& staged, std::uint64_t key, SymbolRecord& symbol);
+  void Append(const MemberList& staged, std::uint64_t key, MemberSpan& range);
 
   SymbolRecord* records_ = nullptr;
   std::size_t count_ = 0;

@@ -19,9 +19,9 @@ inline constexpr std::size_t kMaxExpansionPairs = 2000;
 /// The member records a structure's replayed expansion puts after record 0,
 /// held back until one of them is first read or written: a structure
 /// variable's members mostly go to the member store by their expansion's
-/// token and are then emptied, and copying them in and emptying them again
-/// was a tenth of the walk. What the symbol's completion and linking do to
-/// them meanwhile is noted here and done when they are filled in.
+/// token and are then emptied, so most are never copied in at all. What the
+/// symbol's completion and linking do to them meanwhile is noted here and
+/// done when they are filled in (docs/architecture.md).
 struct DeferredMembers {
   const SymbolRecord* records = nullptr;  // the kept expansion's records
   std::size_t count = 0;                  // records 1..count; 0: none held back
@@ -34,8 +34,9 @@ struct DeferredMembers {
   std::uint32_t address_size = 0;
   bool names_cleared = false;             // ClearMemberNames ran after it
 
-  bool held() const { return count != 0; }
-  bool Holds(std::size_t index) const { return index - 1 < count; }
+  bool pending() const { return count != 0; }
+  /// Table index `index` is one of the records held back.
+  bool Covers(std::size_t index) const { return index - 1 < count; }
   /// Once their names are emptied, every held record is passed over.
   bool AllUnnamed() const { return names_cleared && rest_unnamed; }
 };
@@ -47,14 +48,14 @@ struct DeferredMembers {
 class SymbolTable {
  public:
   SymbolRecord& operator[](std::size_t index) {
-    if (deferred_.Holds(index)) [[unlikely]] FillDeferred();
+    if (deferred_.Covers(index)) [[unlikely]] FillDeferred();
     return Slot(index);
   }
   const SymbolRecord& operator[](std::size_t index) const {
     static const SymbolRecord kEmpty{};
     // The table itself is never const: a const reading fills in held-back
     // records like any other.
-    if (deferred_.Holds(index)) [[unlikely]] const_cast<SymbolTable*>(this)->FillDeferred();
+    if (deferred_.Covers(index)) [[unlikely]] const_cast<SymbolTable*>(this)->FillDeferred();
     const std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
     return block ? block[index % kBlockRecords] : kEmpty;
   }
@@ -92,14 +93,18 @@ struct ExpansionPair {
 };
 
 /// The state of the one symbol being converted, emptied after every
-/// top-level entry.
+/// top-level entry; only `member_limit_reached` holds for the whole walk.
 struct SymbolState {
   SymbolTable table;
   std::size_t highest_used = 0;        // highest working record the symbol used
   std::size_t static_copy_count = 0;   // records used from kStaticCopyBase on
   std::uint32_t member_record_counter = 0;
-  FixedText<34> tag_a;                 // struct-tag name A: first member record's struct
-  FixedText<34> tag_b;                 // candidate for A
+  /// The structure name the first member record carries in the member
+  /// store: the symbol's own structure type.
+  FixedText<34> first_member_struct;
+  /// The first typedef or structure name read at nest 0 or 1; it becomes
+  /// first_member_struct when a structure's size is read.
+  FixedText<34> struct_name_candidate;
   std::vector<ExpansionPair> expansion_list;
   /// Non-zero while the member records are exactly those one kept
   /// expansion leaves (no record written since): the member store links
@@ -108,6 +113,9 @@ struct SymbolState {
   /// Record 0 was given location rows (only a location list gives any): its
   /// 48 rows are emptied only then.
   bool record0_rows = false;
+  /// The member store reached its limit earlier in this walk: from then on
+  /// the rules act as if -x and -z were given (MemberSwitchOn).
+  bool member_limit_reached = false;
 
   bool alive() const { return !table[0].name.empty(); }
   void Drop() { table[0].name.clear(); }
@@ -120,9 +128,25 @@ inline bool IsLocalIdent(std::uint32_t ident) {
 inline bool LocalSymbolsOff(const ConvertOptions& options, const SymbolState& state) {
   return options.no_locals != kOff && IsLocalIdent(state.table[0].ident);
 }
+
+/// -x or -z (`given`, from the run's switches) as every rule applies it: on
+/// when given, and both on once the member store has reached its limit in
+/// this walk, so that later symbols store no more members.
+inline bool MemberSwitchOn(Flag given, const SymbolState& state) {
+  return given != kOff || state.member_limit_reached;
+}
 /// -x drops structure-typed local symbols.
 inline bool LocalStructsOff(const ConvertOptions& options, const SymbolState& state) {
-  return options.no_local_structs != kOff && IsLocalIdent(state.table[0].ident);
+  return MemberSwitchOn(options.no_local_structs, state) && IsLocalIdent(state.table[0].ident);
+}
+/// -z: structures are written without their members.
+inline bool MembersOff(const ConvertOptions& options, const SymbolState& state) {
+  return MemberSwitchOn(options.no_members, state);
+}
+/// -x and -z are not both on: structure members still go to the store.
+inline bool MembersStillStored(const ConvertOptions& options, const SymbolState& state) {
+  return !MemberSwitchOn(options.no_local_structs, state) ||
+         !MemberSwitchOn(options.no_members, state);
 }
 
 }  // namespace quenmar::dwarf

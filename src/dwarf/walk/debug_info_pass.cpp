@@ -34,7 +34,7 @@ bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
 bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
                std::uint32_t start_time) {
   RunContext& run = walk.run();
-  ConvertOptions& options = run.options();
+  const ConvertOptions& options = run.options();
   const std::size_t offset = pos - walk.section_start;
   std::uint32_t code = 0;
   const Declaration* decl = nullptr;
@@ -80,22 +80,18 @@ void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed) {
                                    static_cast<int>(elapsed)));
 }
 
-bool MembersStillStored(const ConvertOptions& options) {
-  return options.no_local_structs == kOff || options.no_members == kOff;
-}
-
 // Reaching the limit ends the unit once; with -x and -z on the store no
 // longer grows, so later units are walked whole and write their symbols
 // without members (ending every later unit after its compile-unit entry
 // would lose all their symbols).
 bool MemberLimitReached(DebugInfoWalk& walk) {
-  ConvertOptions& options = walk.run().options();
   const std::size_t count = walk.dwarf.members.count();
-  if (count < kMemberStoreLimit || !MembersStillStored(options)) return false;
+  if (count < kMemberStoreLimit || !MembersStillStored(walk.run().options(), walk.state)) {
+    return false;
+  }
   walk.run().PutMessage(
       FormatText("Struct MemberSize[%d] limit over!!\n", static_cast<int>(count)));
-  options.no_local_structs = kOn;
-  options.no_members = kOn;
+  walk.state.member_limit_reached = true;
   return true;
 }
 

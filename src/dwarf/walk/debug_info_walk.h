@@ -127,11 +127,10 @@ void PostUnitProgress(DebugInfoWalk& walk, std::string progress, std::uint32_t s
 
 /// Posts the time-over message with the member store's count.
 void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed);
-/// -x and -z are not both on: structure members still go to the store.
-bool MembersStillStored(const ConvertOptions& options);
-/// After an entry: when the member store has reached its limit while members
-/// are still stored, posts the message, switches -x and -z on and returns
-/// true (the unit ends there).
+/// After a top-level entry: when the member store has reached its limit
+/// while members are still stored, posts the message, notes the limit in
+/// the symbol state (the rules then act as if -x and -z were given,
+/// MemberSwitchOn) and returns true (the unit ends there).
 bool MemberLimitReached(DebugInfoWalk& walk);
 
 /// Reads one unit header at `unit_pos`, its abbreviations and converts it;

@@ -32,8 +32,8 @@ void TraceAttribute(DebugInfoWalk& walk, int nest, std::uint32_t tag, const Attr
 bool EnterMember(DebugInfoWalk& walk, const Declaration& decl, int nest, std::size_t& index,
                  std::size_t& pos) {
   const ConvertOptions& options = walk.run().options();
-  if (!walk.state.alive() || LocalStructsOff(options, walk.state) || options.no_members != kOff ||
-      (index > 0 && nest >= kMaxMemberNest)) {
+  if (!walk.state.alive() || LocalStructsOff(options, walk.state) ||
+      MembersOff(options, walk.state) || (index > 0 && nest >= kMaxMemberNest)) {
     pos = SkipEntry(walk, pos, decl, true);
     return false;
   }

@@ -28,8 +28,8 @@ ExpansionKey KeyOf(const DebugInfoWalk& walk, std::size_t children_pos, int memb
           index == 0,
           index - state.highest_used,
           index - walk.records_touched,
-          state.tag_a,
-          state.tag_b};
+          state.first_member_struct,
+          state.struct_name_candidate};
 }
 
 std::size_t LastWritten(const DebugInfoWalk& walk) {
@@ -88,8 +88,8 @@ void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& ind
   walk.deepest = std::max(walk.deepest, walk.depth + effect.depth_span);
   state.expansion_list.insert(state.expansion_list.end(), effect.pushed.begin(),
                               effect.pushed.end());
-  state.tag_a = effect.tag_a;
-  state.tag_b = effect.tag_b;
+  state.first_member_struct = effect.tag_a;
+  state.struct_name_candidate = effect.tag_b;
   state.member_list_token = ListToken(index_before, effect.token);
 }
 
@@ -147,8 +147,8 @@ ExpansionEffect EffectOf(const DebugInfoWalk& walk, const ScanStart& start, std:
   effect.pushed.assign(state.expansion_list.begin() + static_cast<std::ptrdiff_t>(start.list_size),
                        state.expansion_list.end());
   effect.checks = ChecksOf(walk, start);
-  effect.tag_a = state.tag_a;
-  effect.tag_b = state.tag_b;
+  effect.tag_a = state.first_member_struct;
+  effect.tag_b = state.struct_name_candidate;
   effect.record_count = LastWritten(walk) - start.index;
   return effect;
 }

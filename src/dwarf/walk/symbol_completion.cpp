@@ -47,7 +47,7 @@ void CompleteSizes(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;
   const SymbolRecord& symbol = state.table[0];
   DeferredMembers& held = state.table.deferred();
-  const bool deferring = held.held() && !held.completed && !held.names_cleared;
+  const bool deferring = held.pending() && !held.completed && !held.names_cleared;
   if (deferring) {
     held.completed = true;
     held.fstart = symbol.fstart;
@@ -56,7 +56,7 @@ void CompleteSizes(DebugInfoWalk& walk) {
   }
   const std::size_t last = std::min(LastUsedRecord(walk), kWorkingRecords - 1);
   for (std::size_t i = 0; i <= last; ++i) {
-    if (deferring && held.Holds(i)) continue;
+    if (deferring && held.Covers(i)) continue;
     if (!state.table[i].name.empty()) {
       CompleteRecord(state.table[i], symbol.fstart, symbol.fend, walk.address_size);
     }
@@ -90,8 +90,8 @@ void ResetSymbolState(DebugInfoWalk& walk) {
   state.static_copy_count = 0;
   state.member_record_counter = 0;
   state.expansion_list.clear();
-  state.tag_a.clear();
-  state.tag_b.clear();
+  state.first_member_struct.clear();
+  state.struct_name_candidate.clear();
   state.member_list_token = 0;
   walk.records_touched = 0;
 }

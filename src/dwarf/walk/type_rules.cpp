@@ -59,7 +59,7 @@ void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
     Follow(walk, place, read);
   } else if (read.attribute_spec.attribute == kAtName && (form == kFormString || form == kFormStrp) &&
              NearNest(place.nest)) {
-    walk.state.tag_b = read.value.text_view();
+    walk.state.struct_name_candidate = read.value.text_view();
   }
 }
 
@@ -92,12 +92,12 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
     record.entry2 = place.owner;
     record.kind |= kKindStruct;
     record.struct_len = read.value.Number();
-    if (state.tag_a.empty()) state.tag_a = state.tag_b.view();
+    if (state.first_member_struct.empty()) state.first_member_struct = state.struct_name_candidate.view();
     if (state.expansion_list.size() < kMaxExpansionPairs) {
       state.expansion_list.push_back({place.owner, place.nest});
     }
-  } else if (read.attribute_spec.attribute == kAtName && state.tag_b.empty() && NearNest(place.nest)) {
-    state.tag_b = read.value.text_view();
+  } else if (read.attribute_spec.attribute == kAtName && state.struct_name_candidate.empty() && NearNest(place.nest)) {
+    state.struct_name_candidate = read.value.text_view();
   }
 }
 
@@ -142,7 +142,7 @@ void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
     walk.state.Drop();
     return;
   }
-  if (options.no_members != kOff) return;
+  if (MembersOff(options, walk.state)) return;
   if (BeingExpanded(walk, place.owner, place.nest)) {
     TypedRecord(walk, place.index).kind |= kKindStruct2P;
     return;

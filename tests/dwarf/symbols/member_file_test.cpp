@@ -23,12 +23,12 @@ constexpr std::uint32_t kNode = 0xC0;    // struct Node { int value; Node* next;
 
 // Emits record 0 and its member records 1.. as the walk leaves them.
 void EmitWithMembers(WriterRun& w, const SymbolRecord& symbol,
-                     const std::vector<SymbolRecord>& members, const char* tag_a) {
+                     const std::vector<SymbolRecord>& members, const char* first_member_struct) {
   w.NextSymbol();
   w.record(0) = symbol;
   for (std::size_t i = 0; i < members.size(); ++i) w.record(i + 1) = members[i];
   w.state->highest_used = members.size();
-  w.state->tag_a = tag_a;
+  w.state->first_member_struct = first_member_struct;
   ASSERT_EQ(EmitSymbol(w.dwarf, *w.state, w.symbol_file), 1);
 }
 
@@ -161,7 +161,7 @@ TEST(MemberFile, StagingStopsAtTheFirstNonMemberAndAtTheHighestRecordUsed) {
   w.record(1) = members[0];
   w.record(2) = members[1];
   w.state->highest_used = 1;  // the last member did not raise the mark
-  w.state->tag_a = "Q";
+  w.state->first_member_struct = "Q";
   ASSERT_EQ(EmitSymbol(w.dwarf, *w.state, w.symbol_file), 1);
   EXPECT_EQ(w.record(0).mebtop, 1);
   EXPECT_EQ(w.record(0).mebend, 1);
@@ -322,12 +322,19 @@ TEST(MemberFile, ListThatDoesNotFitIsNotStored) {
     }
     state.table[length + 1] = SymbolRecord{};
     state.highest_used = length;
-    state.tag_a = "Big";
+    state.first_member_struct = "Big";
+  };
+  // Links the staged list straight into the store, record 0 taking its range.
+  const auto link = [&] {
+    MemberSpan range{state.table[0].mebtop, state.table[0].mebend};
+    w.dwarf.members.LinkMemberList(MemberStore::ListOf(state), range);
+    state.table[0].mebtop = range.top;
+    state.table[0].mebend = range.end;
   };
   std::uint32_t variant = 0;
   while (kMemberStoreRecords - w.dwarf.members.count() >= kFullList) {
     stage(kFullList, variant++);
-    w.dwarf.members.LinkMemberList(state);
+    link();
   }
   const std::size_t room = kMemberStoreRecords - w.dwarf.members.count();
   ASSERT_EQ(w.dwarf.members.count(), 19 * kFullList);
@@ -342,13 +349,13 @@ TEST(MemberFile, ListThatDoesNotFitIsNotStored) {
   EXPECT_EQ(w.dwarf.members.count(), 19 * kFullList);
 
   stage(room, variant++);
-  w.dwarf.members.LinkMemberList(state);
+  link();
   EXPECT_EQ(state.table[0].mebtop, static_cast<std::int32_t>(19 * kFullList));
   EXPECT_EQ(state.table[0].mebend, static_cast<std::int32_t>(kMemberStoreRecords - 1));
   EXPECT_EQ(w.dwarf.members.count(), kMemberStoreRecords);
 
   stage(0, variant++);  // an empty list still fits a full store
-  w.dwarf.members.LinkMemberList(state);
+  link();
   EXPECT_EQ(state.table[0].mebtop, static_cast<std::int32_t>(kMemberStoreRecords));
   EXPECT_EQ(state.table[0].mebend, static_cast<std::int32_t>(kMemberStoreRecords - 1));
 }

@@ -54,8 +54,8 @@ struct WriterRun {
     }
     s.highest_used = 0;
     s.static_copy_count = 0;
-    s.tag_a.clear();
-    s.tag_b.clear();
+    s.first_member_struct.clear();
+    s.struct_name_candidate.clear();
   }
 
  private:

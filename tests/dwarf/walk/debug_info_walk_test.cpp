@@ -283,7 +283,8 @@ TEST(DebugInfoWalk, TraceTriggerAtAnEntrySwitchesTheTraceOn) {
   h.options.trace_trigger = kOn;
   h.options.trace_position = dw.Offset("int");
   h.Run();
-  EXPECT_EQ(h.options.dump, kOn);
+  EXPECT_TRUE(h.walk().run().tracing());
+  EXPECT_EQ(h.options.dump, kOff);  // the run's switches stay as given
   const std::string& trace = h.symbol_file.contents();
   // The entry's own line comes before the switch; its attributes after it.
   EXPECT_EQ(trace.find("DW_TAG_base_type(0x24)                 ] Used"), std::string::npos);

@@ -96,7 +96,7 @@ TEST(EntryConversion, SelfReferencingStructure) {
   EXPECT_EQ(r[0].kind, kKindStruct);
   EXPECT_EQ(r[0].struct_len, 8u);
   EXPECT_EQ(r[0].entry2, s);
-  EXPECT_EQ(symbols[0].tag_a, "S");
+  EXPECT_EQ(symbols[0].first_member_struct, "S");
   EXPECT_EQ(r[1].nest, 1);
   EXPECT_EQ(r[1].ident, kIdentMember);
   EXPECT_EQ(r[1].entry, s);
@@ -193,7 +193,7 @@ TEST(EntryConversion, TypedefOfUnnamedStructureNamesTagA) {
   p.Global("t", "T");
   const auto symbols = Convert(p);
   ASSERT_EQ(symbols.size(), 1u);
-  EXPECT_EQ(symbols[0].tag_a, "T");
+  EXPECT_EQ(symbols[0].first_member_struct, "T");
   EXPECT_EQ(RecordNames(symbols[0]), (std::vector<std::string>{"t", "x"}));
 }
 
@@ -274,7 +274,7 @@ TEST(EntryConversion, UnionsExpandLikeStructures) {
   const auto symbols = Convert(p);
   ASSERT_EQ(symbols.size(), 1u);
   EXPECT_EQ(RecordNames(symbols[0]), (std::vector<std::string>{"u", "i"}));
-  EXPECT_EQ(symbols[0].tag_a, "U");
+  EXPECT_EQ(symbols[0].first_member_struct, "U");
 }
 
 TEST(EntryConversion, DeepTypedefChainIsDroppedNotRecursedWithoutBound) {

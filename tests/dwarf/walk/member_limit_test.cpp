@@ -1,7 +1,7 @@
 // The member store's fill limit: once a symbol's member list takes the store
-// to 150,000 records, the walk posts one message, ends the unit, and switches
-// -x and -z on, so later units still write their symbols but store no more
-// members.
+// to 150,000 records, the walk posts one message, ends the unit, and its rules
+// act as if -x and -z were on, so later units still write their symbols but
+// store no more members. The run's switches themselves do not change.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,8 +58,11 @@ TEST(MemberLimit, StoreStopsGrowingAtTheLimitAndLaterUnitsGoOn) {
   EXPECT_EQ(h.console.rfind("limit over"), h.console.find("limit over")) << "one message";
   EXPECT_EQ(h.walk().dwarf.members.count(), static_cast<std::size_t>(kStoreAtLimit));
   EXPECT_EQ(h.walk().dwarf.members.run_count(), static_cast<std::size_t>(kLargeStructures));
-  EXPECT_EQ(h.options.no_local_structs, kOn);
-  EXPECT_EQ(h.options.no_members, kOn);
+  EXPECT_TRUE(h.walk().state.member_limit_reached);
+  EXPECT_TRUE(MembersOff(h.options, h.walk().state));
+  EXPECT_FALSE(MembersStillStored(h.options, h.walk().state));
+  EXPECT_EQ(h.options.no_local_structs, kOff);
+  EXPECT_EQ(h.options.no_members, kOff);
 
   const RecordFile symbols = ParseRecordFile(h.symbol_file.contents());
   EXPECT_TRUE(symbols.errors.empty()) << symbols.errors.front();
@@ -100,7 +103,8 @@ TEST(MemberLimit, HelperWalkWritesWhatThePlainWalkWrites) {
   EXPECT_EQ(helped.console, plain.console);
   EXPECT_TRUE(helped.symbol_file.contents() == plain.symbol_file.contents());
   EXPECT_EQ(helped.walk().dwarf.members.count(), plain.walk().dwarf.members.count());
-  EXPECT_EQ(helped.options.no_members, kOn);
+  EXPECT_TRUE(helped.walk().state.member_limit_reached);
+  EXPECT_EQ(helped.options.no_members, kOff);
 }
 
 }  // namespace
