@@ -19,9 +19,8 @@ struct LinePartOutcome {
 };
 
 /// The line part on a second thread while the walk converts .debug_info. It
-/// works on a copy of the switches (the member limit changes them in
-/// mid-walk) and on its own input, and a run context of its own that only
-/// records; it writes nothing the walk reads. The line programs need no ELF
+/// works on its own input and a run context of its own that only records;
+/// it writes nothing the walk reads. The line programs need no ELF
 /// symbol and nothing of the walk (their version is known before it), so
 /// the thread starts as soon as the sections are known, while the run still
 /// reads the location lists and the symbol table. When the system gives no

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ const SwitchSet kSwitchSets[] = {
     {"g", {"-g"}},     {"i", {"-i"}}, {"f", {"-f"}}, {"m", {"-m"}}, {"l", {"-l"}},
     {"x", {"-x"}},     {"z", {"-z"}}, {"e", {"-e"}}, {"x_z", {"-x", "-z"}},
 };
+
+// Test names show the switch set, not the bytes of the parameter.
+void PrintTo(const SwitchSet& set, std::ostream* out) { *out << set.name; }
 
 bool UpdatingGolden() {
   const char* value = std::getenv("QUENMAR_UPDATE_GOLDEN");

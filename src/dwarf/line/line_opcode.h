@@ -72,9 +72,9 @@ SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
                                std::uint32_t line_range, std::uint32_t minimum_instruction_length);
 
 /// The steps of all 256 opcodes for one header's opcode_base, line_range
-/// and minimum_instruction_length: two divisions per special opcode were
-/// a tenth of decoding a program. Units mostly share their header values,
-/// so the table is made again only when they change.
+/// and minimum_instruction_length, so that a special opcode costs a lookup
+/// instead of two divisions. Units mostly share their header values, so the
+/// table is made again only when they change.
 class SpecialStepTable {
  public:
   const SpecialStep& operator[](std::uint8_t opcode) const { return steps_[opcode]; }

@@ -59,8 +59,8 @@ struct HeldUnit {
   /// 0's, so a slot is refilled without its rows.
   std::vector<HeldStructure> structures;
   std::size_t structures_used = 0;
-  /// Member records are 1.6 KB each and a window of units holds thousands:
-  /// large pools come in large blocks.
+  /// Member records are large and a window of units holds thousands of
+  /// them: large pools come in large blocks.
   std::vector<SymbolRecord, platform::LargeBlockAllocator<SymbolRecord>> members;
   std::size_t members_used = 0;
   std::vector<HeldEvent> events;

@@ -42,9 +42,9 @@ struct DeferredMembers {
 };
 
 /// The table in which one symbol is built: record 0 is the symbol, records
-/// 1..8191 its members, 8192..16383 its static copies. The 26 MB of records
-/// come in blocks made (empty) when a conversion first reaches them, and
-/// stay for the run; only the records a symbol used are cleared.
+/// 1..8191 its members, 8192..16383 its static copies. The records are large,
+/// so they come in blocks made (empty) when a conversion first reaches them,
+/// and stay for the run; only the records a symbol used are cleared.
 class SymbolTable {
  public:
   SymbolRecord& operator[](std::size_t index) {

@@ -71,12 +71,12 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
 }
 
 std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, int nest,
-                         std::size_t& index, std::uint32_t owner) {
+                         std::size_t& index, std::uint32_t structure_offset) {
   if (walk.depth >= kMaxConversionDepth) return SkipEntry(walk, pos, decl, true);
   DepthGuard guard(walk.depth);
   walk.deepest = std::max(walk.deepest, walk.depth);
   RunContext& run = walk.run();
-  const std::size_t saved = index;
+  const std::size_t index_at_start = index;
   if (index > walk.state.highest_used) {
     // The member list reaches as far as highest_used: a longer one is a
     // different list.
@@ -88,14 +88,14 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
 
   std::string tag_name;
   TagName(run, tag_name, decl.tag);
-  if (owner != 0 && run.tracing()) {
+  if (structure_offset != 0 && run.tracing()) {
     run.TraceFormat(&walk.file, "/ss{0x%04X} Tag[%s] Index[%d] Sindex[%d] Nest[%d] Sym[%s]\n",
-                    owner, tag_name.c_str(), static_cast<int>(index), static_cast<int>(saved),
-                    nest, walk.state.table[saved].name.c_str());
+                    structure_offset, tag_name.c_str(), static_cast<int>(index), static_cast<int>(index_at_start),
+                    nest, walk.state.table[index_at_start].name.c_str());
   }
   // The trace switches on only between a unit's top-level entries.
   const bool tracing = run.tracing();
-  EntryPlace place{decl, nest, index, saved, owner, pos};
+  EntryPlace place{decl, nest, index, index_at_start, structure_offset, pos};
   AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
     read.attribute_spec = decl.attribute_specs[i];
@@ -107,7 +107,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
   if (run.tracing()) {
-    run.TraceFormat(&walk.file, "/Null entry<0x%04X>[%2d] Tag[%s]\n", owner, nest,
+    run.TraceFormat(&walk.file, "/Null entry<0x%04X>[%2d] Tag[%s]\n", structure_offset, nest,
                     tag_name.c_str());
   }
   place.pos = pos;

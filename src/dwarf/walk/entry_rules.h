@@ -13,8 +13,8 @@ struct EntryPlace {
   const Declaration& decl;
   int nest;
   std::size_t& index;  // the current record index
-  std::size_t saved;   // the index when the entry's conversion began
-  std::uint32_t owner;
+  std::size_t index_at_start;  // the index when the entry's conversion began
+  std::uint32_t structure_offset;  // the structure whose members are scanned; 0 outside one
   std::size_t pos;     // the position after the attribute just read
 };
 

@@ -15,7 +15,7 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
 std::uint64_t ExpansionKey::Hash() const {
   std::uint64_t hash = 0xCBF29CE484222325ull;
   hash = Mix(hash, children_pos);
-  hash = Mix(hash, owner);
+  hash = Mix(hash, structure_offset);
   hash = Mix(hash, static_cast<std::uint32_t>(member_nest));
   hash = Mix(hash, at_symbol ? 1 : 0);
   hash = Mix(hash, below_highest);
@@ -23,9 +23,9 @@ std::uint64_t ExpansionKey::Hash() const {
 }
 
 bool ExpandedBelow(const std::vector<ExpansionPair>& list, std::size_t begin, std::size_t end,
-                   std::uint32_t owner, int nest) {
+                   std::uint32_t structure_offset, int nest) {
   for (std::size_t i = begin; i < end; ++i) {
-    if (list[i].structure_offset == owner && list[i].nest < nest) return true;
+    if (list[i].structure_offset == structure_offset && list[i].nest < nest) return true;
   }
   return false;
 }
@@ -35,7 +35,7 @@ namespace {
 bool ChecksHold(const std::vector<NestingCheck>& checks,
                 const std::vector<ExpansionPair>& expansion_list) {
   for (const NestingCheck& check : checks) {
-    if (ExpandedBelow(expansion_list, 0, expansion_list.size(), check.owner, check.nest) !=
+    if (ExpandedBelow(expansion_list, 0, expansion_list.size(), check.structure_offset, check.nest) !=
         check.answer) {
       return false;
     }

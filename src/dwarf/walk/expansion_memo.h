@@ -25,24 +25,24 @@ namespace quenmar::dwarf {
 /// the expansion starts.
 struct ExpansionKey {
   std::size_t children_pos = 0;
-  std::uint32_t owner = 0;
+  std::uint32_t structure_offset = 0;
   int member_nest = 0;
   bool at_symbol = false;         // the members follow record 0
   std::size_t below_highest = 0;  // index - highest_used
   std::size_t below_touched = 0;  // index - records_touched
-  FixedText<34> tag_a;
-  FixedText<34> tag_b;
+  FixedText<34> first_member_struct;
+  FixedText<34> struct_name_candidate;
 
   bool operator==(const ExpansionKey& other) const = default;
   std::uint64_t Hash() const;
 };
 
 /// A question the expansion asked of the expansion list as it stood before
-/// the expansion (whether `owner` was being expanded below `nest`) and its
+/// the expansion (whether `structure_offset` was being expanded below `nest`) and its
 /// answer then; questions that the expansion's own pairs answered are not
 /// kept, since they answer alike wherever the expansion is made.
 struct NestingCheck {
-  std::uint32_t owner = 0;
+  std::uint32_t structure_offset = 0;
   std::int32_t nest = 0;
   bool answer = false;
 
@@ -52,7 +52,7 @@ struct NestingCheck {
 /// One question asked of the expansion list while expansions were being
 /// scanned to be kept, with the list's length then.
 struct NestingQuery {
-  std::uint32_t owner = 0;
+  std::uint32_t structure_offset = 0;
   std::int32_t nest = 0;
   std::size_t list_size = 0;
 };
@@ -68,8 +68,8 @@ struct ExpansionEffect {
   int depth_span = 0;                // conversion depth reached past the start
   std::vector<ExpansionPair> pushed; // pairs added to the expansion list
   std::vector<NestingCheck> checks;
-  FixedText<34> tag_a;
-  FixedText<34> tag_b;
+  FixedText<34> first_member_struct;
+  FixedText<34> struct_name_candidate;
   std::size_t first_record = 0;  // in the memo's record store
   std::size_t record_count = 0;  // the records from the followed one + 1 on
   std::uint64_t token = 0;       // names the member list, unique in the run
@@ -79,10 +79,10 @@ struct ExpansionEffect {
   bool rest_unnamed = false;
 };
 
-/// Whether `owner` is being expanded below `nest` by the pairs [begin, end)
+/// Whether `structure_offset` is being expanded below `nest` by the pairs [begin, end)
 /// of `list`.
 bool ExpandedBelow(const std::vector<ExpansionPair>& list, std::size_t begin, std::size_t end,
-                   std::uint32_t owner, int nest);
+                   std::uint32_t structure_offset, int nest);
 
 class ExpansionMemo {
  public:

@@ -19,11 +19,11 @@ bool ReuseApplies(const DebugInfoWalk& walk, std::size_t index) {
          state.highest_used <= index && walk.records_touched <= index;
 }
 
-ExpansionKey KeyOf(const DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
-                   std::size_t index, std::uint32_t owner) {
+ExpansionKey ExpansionKeyAt(const DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
+                   std::size_t index, std::uint32_t structure_offset) {
   const SymbolState& state = walk.state;
   return {children_pos,
-          owner,
+          structure_offset,
           member_nest,
           index == 0,
           index - state.highest_used,
@@ -42,7 +42,7 @@ std::uint64_t ListToken(std::size_t index_before, std::uint64_t token) {
   return index_before == 0 ? token : 0;
 }
 
-std::size_t Moved(std::size_t index, std::ptrdiff_t offset) {
+std::size_t IndexPlus(std::size_t index, std::ptrdiff_t offset) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + offset);
 }
 
@@ -61,7 +61,7 @@ void NoteChecks(DebugInfoWalk& walk, const ExpansionEffect& effect) {
   if (walk.keeping_depth == 0) return;
   const std::size_t list_size = walk.state.expansion_list.size();
   for (const NestingCheck& check : effect.checks) {
-    walk.nesting_queries.push_back({check.owner, check.nest, list_size});
+    walk.nesting_queries.push_back({check.structure_offset, check.nest, list_size});
   }
 }
 
@@ -82,14 +82,14 @@ void Replay(DebugInfoWalk& walk, const ExpansionEffect& effect, std::size_t& ind
     }
   }
   index = index_before + effect.index_step;
-  state.highest_used = Moved(index_before, effect.highest_after);
-  walk.records_touched = Moved(index_before, effect.touched_after);
+  state.highest_used = IndexPlus(index_before, effect.highest_after);
+  walk.records_touched = IndexPlus(index_before, effect.touched_after);
   state.member_record_counter += effect.counter_step;
   walk.deepest = std::max(walk.deepest, walk.depth + effect.depth_span);
   state.expansion_list.insert(state.expansion_list.end(), effect.pushed.begin(),
                               effect.pushed.end());
-  state.first_member_struct = effect.tag_a;
-  state.struct_name_candidate = effect.tag_b;
+  state.first_member_struct = effect.first_member_struct;
+  state.struct_name_candidate = effect.struct_name_candidate;
   state.member_list_token = ListToken(index_before, effect.token);
 }
 
@@ -101,7 +101,7 @@ bool SameRecord(const SymbolRecord& a, const SymbolRecord& b) {
 // symbol alive and no pair refused, and touched neither record 0, the record
 // it followed, nor the unit (a malformed type chain can reach a variable or
 // subprogram entry).
-bool WorthKeeping(const DebugInfoWalk& walk, const SymbolRecord& followed_before,
+bool ExpansionMayBeKept(const DebugInfoWalk& walk, const SymbolRecord& followed_before,
                   std::size_t index_before, std::uint64_t entry_rule_entries) {
   return walk.state.alive() && walk.entry_rule_entries == entry_rule_entries &&
          LastWritten(walk) + 1 < kWorkingRecords &&
@@ -125,9 +125,9 @@ std::vector<NestingCheck> ChecksOf(const DebugInfoWalk& walk, const ScanStart& s
   std::vector<NestingCheck> checks;
   for (std::size_t q = start.first_query; q < walk.nesting_queries.size(); ++q) {
     const NestingQuery& query = walk.nesting_queries[q];
-    if (ExpandedBelow(list, start.list_size, query.list_size, query.owner, query.nest)) continue;
-    const NestingCheck check{query.owner, query.nest,
-                             ExpandedBelow(list, 0, start.list_size, query.owner, query.nest)};
+    if (ExpandedBelow(list, start.list_size, query.list_size, query.structure_offset, query.nest)) continue;
+    const NestingCheck check{query.structure_offset, query.nest,
+                             ExpandedBelow(list, 0, start.list_size, query.structure_offset, query.nest)};
     if (std::find(checks.begin(), checks.end(), check) == checks.end()) checks.push_back(check);
   }
   return checks;
@@ -147,8 +147,8 @@ ExpansionEffect EffectOf(const DebugInfoWalk& walk, const ScanStart& start, std:
   effect.pushed.assign(state.expansion_list.begin() + static_cast<std::ptrdiff_t>(start.list_size),
                        state.expansion_list.end());
   effect.checks = ChecksOf(walk, start);
-  effect.tag_a = state.first_member_struct;
-  effect.tag_b = state.struct_name_candidate;
+  effect.first_member_struct = state.first_member_struct;
+  effect.struct_name_candidate = state.struct_name_candidate;
   effect.record_count = LastWritten(walk) - start.index;
   return effect;
 }
@@ -163,9 +163,9 @@ void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos
   const int deepest_before = walk.deepest;
   walk.deepest = walk.depth;
   ++walk.keeping_depth;
-  ScanChildren(walk, children_pos, kTagMember, key.member_nest, index, key.owner);
+  ScanChildren(walk, children_pos, kTagMember, key.member_nest, index, key.structure_offset);
   --walk.keeping_depth;
-  if (WorthKeeping(walk, followed_before, start.index, entry_rule_entries)) {
+  if (ExpansionMayBeKept(walk, followed_before, start.index, entry_rule_entries)) {
     const std::uint64_t token = walk.expansions.Keep(std::move(key), EffectOf(walk, start, index),
                                                      walk.state.table, start.index + 1);
     walk.state.member_list_token = ListToken(start.index, token);
@@ -178,17 +178,17 @@ void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos
 }  // namespace
 
 void ExpandMembers(DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
-                   std::size_t& index, std::uint32_t owner) {
+                   std::size_t& index, std::uint32_t structure_offset) {
   if (!ReuseApplies(walk, index)) {
-    ScanChildren(walk, children_pos, kTagMember, member_nest, index, owner);
+    ScanChildren(walk, children_pos, kTagMember, member_nest, index, structure_offset);
     return;
   }
-  ExpansionKey key = KeyOf(walk, children_pos, member_nest, index, owner);
+  ExpansionKey key = ExpansionKeyAt(walk, children_pos, member_nest, index, structure_offset);
   if (const ExpansionEffect* effect = walk.expansions.Find(key, walk.state.expansion_list)) {
     if (ReplayFits(walk, *effect, index)) {
       Replay(walk, *effect, index);
     } else {
-      ScanChildren(walk, children_pos, kTagMember, member_nest, index, owner);
+      ScanChildren(walk, children_pos, kTagMember, member_nest, index, structure_offset);
     }
     return;
   }

@@ -67,7 +67,7 @@ void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead
   TypedRecord(walk, place.index).kind |= kKindArray;
   if (read.last) {
     ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
-                 place.index, place.owner);
+                 place.index, place.structure_offset);
   }
   if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
   const std::size_t before = place.index;
@@ -89,12 +89,12 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (record.ident == kIdentProgram || record.ident == kIdentStaticProgram) return;
   if (read.attribute_spec.attribute == kAtByteSize) {
-    record.entry2 = place.owner;
+    record.entry2 = place.structure_offset;
     record.kind |= kKindStruct;
     record.struct_len = read.value.Number();
     if (state.first_member_struct.empty()) state.first_member_struct = state.struct_name_candidate.view();
     if (state.expansion_list.size() < kMaxExpansionPairs) {
-      state.expansion_list.push_back({place.owner, place.nest});
+      state.expansion_list.push_back({place.structure_offset, place.nest});
     }
   } else if (read.attribute_spec.attribute == kAtName && state.struct_name_candidate.empty() && NearNest(place.nest)) {
     state.struct_name_candidate = read.value.text_view();
@@ -111,7 +111,7 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
         // The operand of DW_OP_plus_uconst, read from the block itself.
         std::uint32_t operand = 0;
         read.value.AreaReader(walk.reader().byte_order_flag()).ReadULEB128(operand, 1);
-        record.entry = place.owner;
+        record.entry = place.structure_offset;
         record.ident = kIdentMember;
         record.location = operand;
         record.located = 1;
@@ -130,10 +130,10 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
 
 // An expansion being kept notes the question: a replay of it elsewhere is
 // exact only where the list answers it alike.
-bool BeingExpanded(DebugInfoWalk& walk, std::uint32_t owner, int nest) {
+bool BeingExpanded(DebugInfoWalk& walk, std::uint32_t structure_offset, int nest) {
   const std::vector<ExpansionPair>& list = walk.state.expansion_list;
-  if (walk.keeping_depth > 0) walk.nesting_queries.push_back({owner, nest, list.size()});
-  return ExpandedBelow(list, 0, list.size(), owner, nest);
+  if (walk.keeping_depth > 0) walk.nesting_queries.push_back({structure_offset, nest, list.size()});
+  return ExpandedBelow(list, 0, list.size(), structure_offset, nest);
 }
 
 void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
@@ -143,13 +143,13 @@ void CloseStructure(DebugInfoWalk& walk, const EntryPlace& place) {
     return;
   }
   if (MembersOff(options, walk.state)) return;
-  if (BeingExpanded(walk, place.owner, place.nest)) {
+  if (BeingExpanded(walk, place.structure_offset, place.nest)) {
     TypedRecord(walk, place.index).kind |= kKindStruct2P;
     return;
   }
   const int member_nest =
-      walk.state.table[place.index].nest + (walk.state.table[place.saved].name.empty() ? 0 : 1);
-  ExpandMembers(walk, place.pos, member_nest, place.index, place.owner);
+      walk.state.table[place.index].nest + (walk.state.table[place.index_at_start].name.empty() ? 0 : 1);
+  ExpandMembers(walk, place.pos, member_nest, place.index, place.structure_offset);
 }
 
 }  // namespace
