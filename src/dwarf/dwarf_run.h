@@ -4,6 +4,8 @@
 
 #include "common/byte_reader.h"
 #include "common/run_context.h"
+#include "dwarf/format/later_sections.h"
+#include "dwarf/format/unit_dialect.h"
 #include "dwarf/symbols/member_store.h"
 #include "dwarf/symbols/struct_variable_list.h"
 #include "elf/elf_file.h"
@@ -36,6 +38,12 @@ struct DwarfRun {
   /// of a unit's entries are read by their unit's version. Before the walk
   /// it is the first unit's, as GetSection found it.
   std::uint32_t unit_version = 0;
+  /// How the unit being converted is read (set from its header and its
+  /// compile-unit entry before its entries are walked).
+  UnitDialect dialect;
+  /// The string, address, range and list sections of DWARF 3 to 5, as
+  /// StartDebugInfo found them.
+  LaterSections later;
 };
 
 }  // namespace quenmar::dwarf

@@ -37,6 +37,15 @@ struct DwarfSectionIndexes {
   std::uint16_t debug_abbrev = 0;
   std::uint16_t debug_line = 0;
   std::uint16_t debug_loc = 0;
+  // Sections that GCC and LLVM write beside them (DWARF 3 to 5); the vendor
+  // compilers write none of them.
+  std::uint16_t debug_str = 0;
+  std::uint16_t debug_line_str = 0;
+  std::uint16_t debug_str_offsets = 0;
+  std::uint16_t debug_addr = 0;
+  std::uint16_t debug_ranges = 0;
+  std::uint16_t debug_rnglists = 0;
+  std::uint16_t debug_loclists = 0;
   std::uint16_t symtab = 0;
   std::size_t debug_info_start = 0;  // image position of the .debug_info data
   std::size_t strtab_start = 0;      // image position of the .strtab data

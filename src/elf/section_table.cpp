@@ -5,6 +5,7 @@
 
 #include "common/dump_format.h"
 #include "common/output_headers.h"
+#include "dwarf/format/unit_header.h"
 
 namespace quenmar::elf {
 namespace {
@@ -157,10 +158,38 @@ void KeepDebugInfo(const ByteReader& reader, ElfFile& elf, std::uint16_t index,
   // bytes here: its sh_offset points at unrelated data, often the ELF
   // identification, which must not be read as a unit header.
   if (elf.sections[index].sh_type != kSectionTypeNobits) {
-    reader.ReadField(d.first_unit_version, d.debug_info_start + 4, 2);
-    d.address_size = reader.U8(d.debug_info_start + 10);
+    const dwarf::UnitHeader first = dwarf::ReadUnitHeaderAt(
+        reader, d.debug_info_start, reader.ClampEnd(d.debug_info_start, elf.sections[index].sh_size));
+    d.first_unit_version = first.version;
+    d.address_size = first.address_size;
   }
   WriteDwarfVersionLine(file, static_cast<int>(d.first_unit_version));
+}
+
+// The sections of the later DWARF versions, named exactly: their names
+// begin like those of .debug_line and .debug_loc, which they must not
+// replace.
+bool FindLaterDwarfSection(std::string_view name, DwarfSectionIndexes& d, std::uint16_t index) {
+  struct Named {
+    std::string_view name;
+    std::uint16_t DwarfSectionIndexes::*field;
+  };
+  static constexpr Named kSections[] = {
+      {".debug_str", &DwarfSectionIndexes::debug_str},
+      {".debug_line_str", &DwarfSectionIndexes::debug_line_str},
+      {".debug_str_offsets", &DwarfSectionIndexes::debug_str_offsets},
+      {".debug_addr", &DwarfSectionIndexes::debug_addr},
+      {".debug_ranges", &DwarfSectionIndexes::debug_ranges},
+      {".debug_rnglists", &DwarfSectionIndexes::debug_rnglists},
+      {".debug_loclists", &DwarfSectionIndexes::debug_loclists},
+  };
+  for (const Named& section : kSections) {
+    if (name == section.name) {
+      d.*section.field = index;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The first of these texts that begins the name decides, letter case
@@ -168,6 +197,7 @@ void KeepDebugInfo(const ByteReader& reader, ElfFile& elf, std::uint16_t index,
 void FindSection(const ByteReader& reader, ElfFile& elf, std::uint16_t index, OutputFile& file) {
   const std::string_view name = reader.CString(elf.section_name_starts[index]);
   DwarfSectionIndexes& d = elf.dwarf;
+  if (FindLaterDwarfSection(name, d, index)) return;
   if (name.starts_with(".debug_info")) {
     KeepDebugInfo(reader, elf, index, file);
   } else if (name.starts_with(".debug_abbrev")) {

@@ -148,6 +148,7 @@ bool StartDebugInfo(DebugInfoWalk& walk) {
   walk.address_size = elf.dwarf.address_size;
   walk.target = TargetFor(elf.header.e_machine);
   walk.section_end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
+  walk.dwarf.later = LaterSectionsOf(walk.reader(), elf);
   return true;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace quenmar::dwarf {
+
+/// How the entries of one compilation unit are read. Units of the vendor
+/// compilers are read by their own narrow rules (DWARF 2/3, DW_FORM_ref_addr
+/// references only, strings in place); units that GCC or LLVM wrote are
+/// foreign and read as the DWARF standard says, with the bases their
+/// compile-unit entry names for the indexed forms of DWARF 5.
+struct UnitDialect {
+  bool foreign = false;
+  std::uint32_t version = 0;
+  /// Section offset of the unit header: unit-relative references count from it.
+  std::uint32_t unit_offset = 0;
+  /// DW_AT_str_offsets_base, DW_AT_addr_base, DW_AT_loclists_base and
+  /// DW_AT_rnglists_base; without the attribute, the first table after its
+  /// section's header.
+  std::uint32_t str_offsets_base = 8;
+  std::uint32_t addr_base = 8;
+  std::uint32_t loclists_base = 12;
+  std::uint32_t rnglists_base = 12;
+};
+
+/// A producer text names a free toolchain (GCC, LLVM).
+bool IsForeignProducer(const char* begin, std::size_t length);
+
+/// The dialect rule: version 4 and later, or a GCC/LLVM producer.
+inline bool IsForeignUnit(std::uint32_t version, bool foreign_producer) {
+  return version >= 4 || foreign_producer;
+}
+
+}  // namespace quenmar::dwarf
