@@ -15,15 +15,8 @@ namespace {
 constexpr std::size_t kDumpFieldChars = 5;
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
 
-// The area keeps numbers least significant byte first, as they lie in
-// memory on a little-endian machine: there one copy stores them.
 void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(value.area.data(), &number, bytes);
-  } else {
-    for (std::size_t i = 0; i < bytes; ++i) value.area[i] = static_cast<std::uint8_t>(number >> (8 * i));
-  }
-  value.area_written = std::max(value.area_written, bytes);
+  value.SetNumber(number, bytes);
 }
 
 void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos, std::size_t count) {
@@ -133,6 +126,17 @@ std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
 }
 
 }  // namespace
+
+// The area keeps numbers least significant byte first, as they lie in
+// memory on a little-endian machine: there one copy stores them.
+void AttributeValue::SetNumber(std::uint64_t number, std::size_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(area.data(), &number, bytes);
+  } else {
+    for (std::size_t i = 0; i < bytes; ++i) area[i] = static_cast<std::uint8_t>(number >> (8 * i));
+  }
+  area_written = std::max(area_written, bytes);
+}
 
 void AttributeValue::Clear() {
   std::fill_n(area.begin(), area_written, std::uint8_t{0});

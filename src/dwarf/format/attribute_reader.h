@@ -32,6 +32,34 @@ enum Form : std::uint32_t {
   kFormRef8 = 0x14,
   kFormRefUdata = 0x15,
   kFormIndirect = 0x16,
+  // The forms of DWARF 4 and 5 (and GCC's index forms), read in the units of
+  // GCC and LLVM only.
+  kFormSecOffset = 0x17,
+  kFormExprloc = 0x18,
+  kFormFlagPresent = 0x19,
+  kFormStrx = 0x1a,
+  kFormAddrx = 0x1b,
+  kFormRefSup4 = 0x1c,
+  kFormStrpSup = 0x1d,
+  kFormData16 = 0x1e,
+  kFormLineStrp = 0x1f,
+  kFormRefSig8 = 0x20,
+  kFormImplicitConst = 0x21,
+  kFormLoclistx = 0x22,
+  kFormRnglistx = 0x23,
+  kFormRefSup8 = 0x24,
+  kFormStrx1 = 0x25,
+  kFormStrx2 = 0x26,
+  kFormStrx3 = 0x27,
+  kFormStrx4 = 0x28,
+  kFormAddrx1 = 0x29,
+  kFormAddrx2 = 0x2a,
+  kFormAddrx3 = 0x2b,
+  kFormAddrx4 = 0x2c,
+  kFormGnuAddrIndex = 0x1f01,
+  kFormGnuStrIndex = 0x1f02,
+  kFormGnuRefAlt = 0x1f20,
+  kFormGnuStrpAlt = 0x1f21,
 };
 
 inline constexpr std::size_t kValueAreaBytes = 256;
@@ -57,6 +85,8 @@ struct AttributeValue {
   void Clear();
   /// The first 32-bit number of the area.
   std::uint32_t Number() const;
+  /// Stores a number of `bytes` (4 or 8) bytes at the start of the area.
+  void SetNumber(std::uint64_t number, std::size_t bytes);
   /// A reader over the area in the file's byte order (for block operations).
   ByteReader AreaReader(std::uint32_t byte_order_flag) const;
   /// The value's text, at most kValueTextChars characters.

@@ -25,6 +25,8 @@ enum Tag : std::uint32_t {
   kTagSubprogram = 0x2e,
   kTagVariable = 0x34,
   kTagVolatileType = 0x35,
+  kTagRestrictType = 0x37,
+  kTagAtomicType = 0x47,
 };
 
 // The DW_AT codes the conversion rules name.
@@ -45,6 +47,17 @@ enum Attribute : std::uint32_t {
   kAtExternal = 0x3f,
   kAtFrameBase = 0x40,
   kAtType = 0x49,
+  // Attributes that only the units of GCC and LLVM carry among those read.
+  kAtProducer = 0x25,
+  kAtAbstractOrigin = 0x31,
+  kAtSpecification = 0x47,
+  kAtDeclaration = 0x3c,
+  kAtRanges = 0x55,
+  kAtDataBitOffset = 0x6b,
+  kAtStrOffsetsBase = 0x72,
+  kAtAddrBase = 0x73,
+  kAtRnglistsBase = 0x74,
+  kAtLoclistsBase = 0x8c,
 };
 
 }  // namespace quenmar::dwarf

@@ -1,6 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "common/byte_reader.h"
+#include "dwarf/format/later_sections.h"
+#include "dwarf/format/unit_header.h"
 
 namespace quenmar::dwarf {
 
@@ -24,11 +29,25 @@ struct UnitDialect {
 };
 
 /// A producer text names a free toolchain (GCC, LLVM).
-bool IsForeignProducer(const char* begin, std::size_t length);
+bool IsForeignProducer(std::string_view producer);
 
 /// The dialect rule: version 4 and later, or a GCC/LLVM producer.
 inline bool IsForeignUnit(std::uint32_t version, bool foreign_producer) {
   return version >= 4 || foreign_producer;
 }
+
+/// Where a unit's abbreviation table is: the image position of .debug_abbrev
+/// and its end, cut to the image.
+struct AbbrevSection {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+/// The dialect of the unit with `header` in a .debug_info section starting at
+/// image position `info_start`: its version and, from its compile-unit
+/// entry, its producer and the bases of the indexed forms. Reads silently.
+UnitDialect ReadUnitDialect(const ByteReader& reader, const UnitHeader& header,
+                            std::size_t info_start, const AbbrevSection& abbrev,
+                            const LaterSections& later, std::uint32_t address_size);
 
 }  // namespace quenmar::dwarf

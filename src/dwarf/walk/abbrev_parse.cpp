@@ -1,29 +1,10 @@
 #include "common/dump_format.h"
+#include "dwarf/format/abbrev_specs.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/format/dwarf_names.h"
 
 namespace quenmar::dwarf {
 namespace {
-
-// Bytes at or past the end of .debug_abbrev read as 0, so an offset outside
-// the section gives an empty table and an attribute list without its two
-// terminating zeros ends at the section end.
-std::uint8_t SectionByte(const ByteReader& reader, std::size_t pos, std::size_t end) {
-  return pos < end ? reader.U8(pos) : 0;
-}
-
-std::size_t ReadSpecList(const ByteReader& reader, std::size_t pos, std::size_t end,
-                         std::vector<AttributeSpec>& attribute_specs) {
-  attribute_specs.clear();
-  while (pos < end &&
-         (SectionByte(reader, pos, end) != 0 || SectionByte(reader, pos + 1, end) != 0)) {
-    AttributeSpec attribute_spec;
-    pos = reader.ReadULEB128(attribute_spec.attribute, pos);
-    pos = reader.ReadULEB128(attribute_spec.form, pos);
-    attribute_specs.push_back(attribute_spec);
-  }
-  return pos + 2;
-}
 
 void TraceSpecs(DebugInfoWalk& walk, const std::vector<AttributeSpec>& attribute_specs) {
   if (!walk.run().tracing()) return;
@@ -35,6 +16,19 @@ void TraceSpecs(DebugInfoWalk& walk, const std::vector<AttributeSpec>& attribute
   }
 }
 
+// A foreign unit's declaration, kept by its whole code and tag; a later
+// declaration of the same code replaces an earlier one, as in the slots.
+void KeepByCode(AbbrevDirectory& abbrevs, std::uint32_t code, std::uint32_t tag,
+                bool has_children, std::size_t pos, const std::vector<AttributeSpec>& specs) {
+  Declaration* slot = abbrevs.CodeSlot(code);
+  if (slot == nullptr) return;
+  slot->present = true;
+  slot->position = pos;
+  slot->tag = tag;
+  slot->has_children = has_children;
+  slot->attribute_specs = specs;
+}
+
 }  // namespace
 
 bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
@@ -42,11 +36,12 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
   if (section == nullptr) return false;
   const ByteReader& reader = walk.reader();
   RunContext& run = walk.run();
-  walk.abbrevs.Clear();
+  const bool foreign = walk.dwarf.dialect.foreign;
+  walk.abbrevs.Clear(foreign);
   const std::size_t end = reader.ClampEnd(section->sh_offset, section->sh_size);
   std::size_t pos = std::size_t{section->sh_offset} + abbrev_offset;
   std::vector<AttributeSpec> attribute_specs;
-  while (pos < end && SectionByte(reader, pos, end) != 0) {
+  while (pos < end && AbbrevByte(reader, pos, end) != 0) {
     const std::uint8_t first_byte = reader.U8(pos);
     run.TraceFormat(&walk.file, "/----- .debug_addrev Section [% 3d] [0x%04X]-\n", first_byte,
                     static_cast<unsigned>(pos));
@@ -60,13 +55,20 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
     const std::size_t after = ReadSpecList(reader, specs_pos, end, attribute_specs);
     TraceSpecs(walk, attribute_specs);
 
+    if (foreign) {
+      KeepByCode(walk.abbrevs, code, tag, AbbrevByte(reader, next, end) != 0, pos,
+                 attribute_specs);
+      pos = after;
+      continue;
+    }
     // The slot keeps the declaration as the walk will read it: tag at the
     // second byte, attribute/form pairs from the fourth (differs from the parse
     // above only for codes or tags of 128 and more).
     Declaration& slot = walk.abbrevs.Slot(first_byte);
     slot.present = true;
     slot.position = pos;
-    slot.tag = SectionByte(reader, pos + 1, end);
+    slot.tag = AbbrevByte(reader, pos + 1, end);
+    slot.has_children = AbbrevByte(reader, pos + 2, end) != 0;
     if (specs_pos == pos + 3) {
       slot.attribute_specs = attribute_specs;
     } else {

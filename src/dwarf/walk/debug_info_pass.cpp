@@ -5,6 +5,7 @@
 #include "common/dump_format.h"
 #include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/format/dwarf_names.h"
+#include "dwarf/format/unit_dialect.h"
 #include "dwarf/format/unit_header.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/symbol_writer.h"
@@ -28,6 +29,17 @@ bool HelperMayWalk(const DwarfRun& dwarf) {
 
 bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
   return options.trace_trigger != kOff && options.trace_position == offset;
+}
+
+UnitDialect DialectOf(const DebugInfoWalk& walk, const UnitHeader& header) {
+  AbbrevSection abbrev;
+  const elf::ElfFile& elf = walk.dwarf.elf;
+  if (const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_abbrev)) {
+    abbrev.start = section->sh_offset;
+    abbrev.end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
+  }
+  return ReadUnitDialect(walk.reader(), header, walk.section_start, abbrev, walk.dwarf.later,
+                         walk.address_size);
 }
 
 // Converts one top-level entry; false when the unit's conversion must end.
@@ -131,7 +143,11 @@ std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
   const UnitHeader header = ReadUnitHeaderAt(walk.reader(), unit_pos, walk.section_end);
   TraceUnitHeader(walk, header);
   walk.dwarf.unit_version = header.version;
+  walk.dwarf.dialect = DialectOf(walk, header);
   if (!ParseAbbreviations(walk, header.abbrev_offset)) return 0;
+  // A type unit describes types that others name by signature; it holds
+  // no symbol of its own.
+  if (header.is_type_unit()) return header.next;
 
   // unit_length is taken as it stands; a unit that claims to reach beyond
   // .debug_info is walked up to the section end, and the pass then ends

@@ -35,6 +35,10 @@ struct UnitContext {
   FrameBaseState frame_base;
   FixedText<257> unit_name;
   FixedText<257> function_name;
+  /// A foreign compile unit's DW_AT_ranges offset: its list is read once the
+  /// unit's DW_AT_low_pc, the list's base, is known.
+  std::uint32_t unit_ranges = 0;
+  bool has_unit_ranges = false;
 };
 
 /// Everything the walk over .debug_info keeps for one run. Allocated once
@@ -159,6 +163,14 @@ void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end
 /// (code 0, unknown, or at the unit end). Returns the position after it.
 std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint32_t& code,
                           const Declaration*& decl);
+
+/// Reads one attribute value as the unit's dialect says (foreign units hand
+/// their values to the rules in the shape of the vendor forms).
+std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& spec,
+                              AttributeValue& value, std::size_t pos);
+/// Steps over one attribute value as the unit's dialect says.
+std::size_t SkipUnitAttribute(const DebugInfoWalk& walk, std::uint32_t form, std::size_t pos,
+                              std::uint32_t& form_read);
 
 // Entry conversion.
 

@@ -56,7 +56,7 @@ SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
 std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
   read.value.Clear();
   read.op_text.clear();
-  pos = ReadAttribute(walk.reader(), walk.address_size, read.attribute_spec.form, read.value, pos);
+  pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
   const std::uint32_t form = FormOf(read);
   if (!walk.run().tracing()) return pos;
   // The rules classify a block by its bytes; the decoded operation is shown only.

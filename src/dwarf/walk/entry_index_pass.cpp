@@ -17,6 +17,7 @@ std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint3
 void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
   RunContext& run = walk.run();
   const bool tracing = run.tracing();
+  const bool foreign = walk.dwarf.dialect.foreign;
   walk.index.Clear();
   walk.unit_end = unit_end;
   AttributeValue value;
@@ -36,9 +37,16 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
     std::uint32_t type_target = 0;
     for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
       std::uint32_t form_read = 0;
+      if (foreign && attribute_spec.attribute == kAtType && !tracing) {
+        // Any reference form names the type; the value says where.
+        value.Clear();
+        pos = ReadUnitAttribute(walk, attribute_spec, value, pos);
+        if (value.form == kFormRefAddr) type_target = value.Number();
+        continue;
+      }
       if (tracing) {
         value.Clear();
-        pos = ReadAttribute(walk.reader(), walk.address_size, attribute_spec.form, value, pos);
+        pos = ReadUnitAttribute(walk, attribute_spec, value, pos);
         form_read = value.form;
         AttributeName(run, attribute, attribute_spec.attribute);
         FormName(run, form, attribute_spec.form);
@@ -46,10 +54,10 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
                         attribute.c_str(), form.c_str(), value.text().c_str());
       } else {
         // Only where entries end and their type references matter here.
-        pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
+        pos = SkipUnitAttribute(walk, attribute_spec.form, pos, form_read);
       }
       if (attribute_spec.attribute == kAtType && form_read == kFormRefAddr) {
-        type_target = walk.reader().U32At(pos - 4);
+        type_target = foreign ? value.Number() : walk.reader().U32At(pos - 4);
       }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());

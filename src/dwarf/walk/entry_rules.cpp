@@ -49,8 +49,17 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
       walk.unit.unit_low = record.fstart = read.value.Number();
       return;
     case kAtHighPc:
-      if (form != kFormAddr) return;
-      walk.unit.unit_high = record.fend = read.value.Number();
+      if (form == kFormAddr) {
+        walk.unit.unit_high = record.fend = read.value.Number();
+      } else if (std::uint32_t length = 0; ForeignConstant(walk, read, length)) {
+        walk.unit.unit_high = record.fend = walk.unit.unit_low + length;
+      }
+      return;
+    case kAtRanges:
+      if (ForeignUnit(walk) && form == kFormData4) {
+        walk.unit.unit_ranges = read.value.Number();
+        walk.unit.has_unit_ranges = true;
+      }
       return;
     default:
       return;
@@ -79,6 +88,16 @@ void SubprogramLowPc(DebugInfoWalk& walk, std::uint32_t address) {
     record.fstart = record.fend = 0;
   }
   record.kind = 0;
+}
+
+// A function that the compiler split into parts: its entry is where the
+// first range begins, its range spans all parts.
+void SubprogramRanges(DebugInfoWalk& walk, std::uint32_t offset) {
+  const RangeSpan span = RangesOf(walk, offset, walk.unit.unit_low);
+  if (!span.found) return;
+  if (Record0(walk).located == 0) SubprogramLowPc(walk, span.first_begin);
+  walk.unit.function_low = span.low;
+  walk.unit.function_high = span.high;
 }
 
 void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
@@ -110,7 +129,18 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
       if (form == kFormAddr) SubprogramLowPc(walk, read.value.Number());
       return;
     case kAtHighPc:
-      if (form == kFormAddr) walk.unit.function_high = read.value.Number();
+      if (form == kFormAddr) {
+        walk.unit.function_high = read.value.Number();
+      } else if (std::uint32_t length = 0; ForeignConstant(walk, read, length)) {
+        walk.unit.function_high = walk.unit.function_low + length;
+      }
+      return;
+    case kAtRanges:
+      if (ForeignUnit(walk) && form == kFormData4) SubprogramRanges(walk, read.value.Number());
+      return;
+    case kAtSpecification:
+    case kAtAbstractOrigin:
+      ApplyOrigin(walk, place, read);
       return;
     default:
       return;
@@ -189,6 +219,10 @@ void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeR
     case kAtType:
       if (form == kFormRefAddr) FollowFromSymbol(walk, place, read);
       return;
+    case kAtSpecification:
+    case kAtAbstractOrigin:
+      ApplyOrigin(walk, place, read);
+      return;
     case kAtLocation:
       if (form == kFormBlock1 || form == kFormBlock2) {
         ApplyBlockLocation(walk, read);
@@ -232,6 +266,25 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
 }
 
 }  // namespace
+
+void CloseForeignUnitEntry(DebugInfoWalk& walk) {
+  if (!walk.unit.has_unit_ranges) return;
+  const RangeSpan span = RangesOf(walk, walk.unit.unit_ranges, walk.unit.unit_low);
+  if (!span.found) return;
+  walk.unit.unit_low = Record0(walk).fstart = span.low;
+  walk.unit.unit_high = Record0(walk).fend = span.high;
+}
+
+void CloseForeignSubprogram(DebugInfoWalk& walk) {
+  const SymbolRecord& record = Record0(walk);
+  const bool program = record.ident == kIdentProgram || record.ident == kIdentStaticProgram;
+  if (record.located == 0 || !program) return;
+  // LLVM writes DW_AT_external after DW_AT_low_pc: the kind follows the
+  // whole entry, the function's range stays as its attributes left it.
+  const std::uint32_t function_low = walk.unit.function_low;
+  SubprogramLowPc(walk, record.location);
+  walk.unit.function_low = function_low;
+}
 
 void AddStaticCopy(DebugInfoWalk& walk) {
   SymbolState& state = walk.state;

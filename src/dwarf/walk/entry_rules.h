@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dwarf/format/range_lists.h"
 #include "dwarf/walk/debug_info_walk.h"
 
 namespace quenmar::dwarf {
@@ -28,6 +29,24 @@ bool HasEntryRule(std::uint32_t tag);
 void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place);
+
+// Rules of foreign units (GCC, LLVM).
+
+/// The unit being converted is foreign.
+bool ForeignUnit(const DebugInfoWalk& walk);
+/// In a foreign unit, a value of any constant form; false otherwise (the
+/// vendor rules name their one form themselves).
+bool ForeignConstant(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& value);
+/// DW_AT_specification or DW_AT_abstract_origin of a foreign unit: the
+/// name, external flag and type of the entry it names apply to this one.
+void ApplyOrigin(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
+/// After a foreign compile unit's attributes: its DW_AT_ranges span.
+void CloseForeignUnitEntry(DebugInfoWalk& walk);
+/// After a foreign subprogram's attributes: PROGRAM or S_PROGRAM by its
+/// final external flag.
+void CloseForeignSubprogram(DebugInfoWalk& walk);
+/// The span of the DW_AT_ranges list at `offset`.
+RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base);
 
 /// The static copy of record 0 made under -g for a LOCAL_S variable.
 void AddStaticCopy(DebugInfoWalk& walk);

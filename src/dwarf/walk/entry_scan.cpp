@@ -40,7 +40,9 @@ std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wan
     TraceEntryStart(walk, *decl, code, next);
     if (decl->tag == wanted) {
       pos = ConvertEntry(walk, next, *decl, nest, index, owner);
-      if (pos == next) SkipEntry(walk, pos, *decl, true);  // no attributes
+      // An entry without attributes drops the symbol; in a foreign unit it
+      // is a subrange of unknown bound (an extern array declared "[]").
+      if (pos == next) SkipEntry(walk, pos, *decl, !ForeignUnit(walk));
       continue;
     }
     if (decl->tag == 0) return next;
@@ -66,7 +68,7 @@ std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& d
   if (!run.tracing()) {  // the values are only shown, never used
     for (const AttributeSpec& attribute_spec : decl.attribute_specs) {
       std::uint32_t form_read = 0;
-      pos = SkipAttribute(walk.reader(), walk.address_size, attribute_spec.form, pos, form_read);
+      pos = SkipUnitAttribute(walk, attribute_spec.form, pos, form_read);
     }
     if (drop) walk.state.Drop();
     return pos;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/integer_type_names.h"
 #include "dwarf/format/dwarf_codes.h"
 #include "dwarf/location/location_codes.h"
 #include "dwarf/walk/entry_rules.h"
@@ -18,9 +19,13 @@ void Follow(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& r
   FollowType(walk, read.value.Number(), walk.state.table[place.index].nest, place.index);
 }
 
-bool SizeAttribute(SymbolRecord& record, const AttributeRead& read) {
-  if (FormOf(read) != kFormData1) return false;
-  const std::uint32_t value = read.value.area[0];
+bool SizeAttribute(const DebugInfoWalk& walk, SymbolRecord& record, const AttributeRead& read) {
+  std::uint32_t value = 0;
+  if (FormOf(read) == kFormData1) {
+    value = read.value.area[0];
+  } else if (!ForeignConstant(walk, read, value)) {
+    return false;
+  }
   switch (read.attribute_spec.attribute) {
     case kAtBitOffset:
       record.kind |= kKindBit;
@@ -40,9 +45,11 @@ bool SizeAttribute(SymbolRecord& record, const AttributeRead& read) {
 
 void BaseOrEnumRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   SymbolRecord& record = TypedRecord(walk, place.index);
-  if (SizeAttribute(record, read)) return;
+  if (SizeAttribute(walk, record, read)) return;
   if (read.attribute_spec.attribute != kAtName || FormOf(read) != kFormString) return;
-  const std::string_view name = read.value.text_view().substr(0, kTypeNameChars);
+  std::string_view name = read.value.text_view();
+  if (ForeignUnit(walk)) name = VendorIntegerSpelling(name);
+  name = name.substr(0, kTypeNameChars);
   if (place.decl.tag == kTagBaseType) {
     record.typen = name;
   } else {
@@ -76,12 +83,21 @@ void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead
   if ((walk.state.table[place.index].kind & kKindStruct) == 0) place.index = before;
 }
 
-void SubrangeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  if (read.attribute_spec.attribute != kAtCount) return;
+void AddDimension(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t count) {
   SymbolRecord& record = TypedRecord(walk, place.index);
   if (record.ele[0] >= kMaxArrayDimensions) return;
-  record.ele[record.ele[0] + 1] = static_cast<std::int32_t>(read.value.Number());
+  record.ele[record.ele[0] + 1] = static_cast<std::int32_t>(count);
   ++record.ele[0];
+}
+
+// GCC gives a dimension by its upper bound (lower bound 0 in C).
+void SubrangeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  if (read.attribute_spec.attribute == kAtCount) {
+    AddDimension(walk, place, read.value.Number());
+  } else if (std::uint32_t upper = 0; read.attribute_spec.attribute == kAtUpperBound &&
+                                      ForeignConstant(walk, read, upper)) {
+    AddDimension(walk, place, upper + 1);
+  }
 }
 
 void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
@@ -101,9 +117,34 @@ void StructureRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
   }
 }
 
+void PlaceMember(const EntryPlace& place, SymbolRecord& record, std::uint32_t offset) {
+  record.entry = place.structure_offset;
+  record.ident = kIdentMember;
+  record.location = offset;
+  record.located = 1;
+}
+
+// DW_AT_data_bit_offset counts bits from the structure's start; the viewer
+// takes a bit field as DWARF 2 gave it: the storage unit's byte offset (the
+// unit being the size of the member's type) and the bit offset from the
+// unit's most significant bit.
+void PlaceBitField(const DebugInfoWalk& walk, const EntryPlace& place, SymbolRecord& record,
+                   std::uint32_t bits) {
+  const std::uint32_t unit_bytes = record.one_byte > 0 ? static_cast<std::uint32_t>(record.one_byte) : 4;
+  const std::uint32_t unit_bits = unit_bytes * 8;
+  const std::uint32_t offset = bits / unit_bits * unit_bytes;
+  const std::uint32_t within = bits - offset * 8;
+  const std::uint32_t size = record.bit_size;
+  record.kind |= kKindBit;
+  record.bit_off = walk.reader().big_endian() || within + size > unit_bits
+                       ? within
+                       : unit_bits - within - size;
+  PlaceMember(place, record, offset);
+}
+
 void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   SymbolRecord& record = TypedRecord(walk, place.index);
-  if (SizeAttribute(record, read)) return;
+  if (SizeAttribute(walk, record, read)) return;
   const std::uint32_t form = FormOf(read);
   switch (read.attribute_spec.attribute) {
     case kAtDataMemberLocation:
@@ -111,10 +152,9 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
         // The operand of DW_OP_plus_uconst, read from the block itself.
         std::uint32_t operand = 0;
         read.value.AreaReader(walk.reader().byte_order_flag()).ReadULEB128(operand, 1);
-        record.entry = place.structure_offset;
-        record.ident = kIdentMember;
-        record.location = operand;
-        record.located = 1;
+        PlaceMember(place, record, operand);
+      } else if (std::uint32_t offset = 0; ForeignConstant(walk, read, offset)) {
+        PlaceMember(place, record, offset);
       }
       return;
     case kAtName:
@@ -122,6 +162,11 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
       return;
     case kAtType:
       if (form == kFormRefAddr) Follow(walk, place, read);
+      return;
+    case kAtDataBitOffset:
+      if (std::uint32_t bits = 0; ForeignConstant(walk, read, bits)) {
+        PlaceBitField(walk, place, record, bits);
+      }
       return;
     default:
       return;
@@ -163,6 +208,10 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
       if (read.attribute_spec.attribute != kAtType || form != kFormRefAddr) return;
       TypedRecord(walk, place.index).kind |= kKindPointer;
       return Follow(walk, place, read);
+    case kTagRestrictType:
+    case kTagAtomicType:
+      if (!ForeignUnit(walk)) return;
+      [[fallthrough]];
     case kTagConstType:
     case kTagReferenceType:
       if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) Follow(walk, place, read);
@@ -185,9 +234,17 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
 }
 
 void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
-  if (place.decl.tag == kTagStructureType || place.decl.tag == kTagUnionType) {
-    CloseStructure(walk, place);
-  } else if (place.decl.tag == kTagSubprogram && !SymbolWanted(walk.dwarf, walk.state)) {
+  const std::uint32_t tag = place.decl.tag;
+  if (tag == kTagStructureType || tag == kTagUnionType) {
+    // A foreign structure declared without children has no members to
+    // scan: the entries after it belong to others.
+    if (!ForeignUnit(walk) || place.decl.has_children) CloseStructure(walk, place);
+    return;
+  }
+  if (tag == kTagCompileUnit && ForeignUnit(walk)) CloseForeignUnitEntry(walk);
+  if (tag != kTagSubprogram) return;
+  if (ForeignUnit(walk)) CloseForeignSubprogram(walk);
+  if (!SymbolWanted(walk.dwarf, walk.state)) {
     walk.state.Drop();
     walk.unit.function_name.clear();
   }

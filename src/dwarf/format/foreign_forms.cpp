@@ -1,0 +1,221 @@
+#include "dwarf/format/foreign_forms.h"
+
+#include <algorithm>
+
+namespace quenmar::dwarf {
+namespace {
+
+// A dump field "0xAB " is five characters; the text holds the whole fields
+// that fit.
+constexpr std::size_t kMaxDumpBytes = kValueTextChars / 5;
+
+std::size_t SkipUleb(const ByteReader& reader, std::size_t pos) {
+  std::uint32_t unused = 0;
+  return reader.ReadULEB128(unused, pos);
+}
+
+// The width of a fixed-size foreign form, 0 for the others.
+std::size_t FixedWidth(std::uint32_t form) {
+  switch (form) {
+    case kFormFlagPresent:
+    case kFormImplicitConst: return 0;
+    case kFormStrx1:
+    case kFormAddrx1: return 1;
+    case kFormStrx2:
+    case kFormAddrx2: return 2;
+    case kFormStrx3:
+    case kFormAddrx3: return 3;
+    case kFormSecOffset:
+    case kFormLineStrp:
+    case kFormRefSup4:
+    case kFormStrpSup:
+    case kFormStrx4:
+    case kFormAddrx4:
+    case kFormGnuRefAlt:
+    case kFormGnuStrpAlt: return 4;
+    case kFormRefSig8:
+    case kFormRefSup8: return 8;
+    case kFormData16: return 16;
+    default: return 0;
+  }
+}
+
+bool IsLebIndexForm(std::uint32_t form) {
+  return form == kFormStrx || form == kFormAddrx || form == kFormLoclistx ||
+         form == kFormRnglistx || form == kFormGnuAddrIndex || form == kFormGnuStrIndex;
+}
+
+// An unsigned number of 1 to 4 bytes (3 included) in the file's order.
+std::uint32_t ReadUnsigned(const ByteReader& reader, std::size_t pos, std::size_t width) {
+  std::uint32_t number = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::uint32_t byte = reader.U8(pos + i);
+    number = reader.big_endian() ? number << 8 | byte : number | byte << (8 * i);
+  }
+  return number;
+}
+
+// The index or offset a form holds, and the position after it.
+std::size_t ReadIndex(const ByteReader& reader, std::uint32_t form, std::size_t pos,
+                      std::uint32_t& index) {
+  if (IsLebIndexForm(form) || form == kFormRefUdata) return reader.ReadULEB128(index, pos);
+  std::size_t width = FixedWidth(form);
+  switch (form) {
+    case kFormRef1: width = 1; break;
+    case kFormRef2: width = 2; break;
+    case kFormRef4:
+    case kFormStrp: width = 4; break;
+    case kFormRef8: width = 8; break;
+    default: break;
+  }
+  index = ReadUnsigned(reader, pos, std::min<std::size_t>(width, 4));
+  if (width == 8 && reader.big_endian()) index = ReadUnsigned(reader, pos + 4, 4);
+  return pos + width;
+}
+
+void SetString(AttributeValue& value, const SectionView& section, std::uint32_t offset) {
+  // An offset outside the section gives an empty name.
+  value.SetImageText(section.bytes.CString(offset).substr(0, kValueTextChars));
+  value.form = kFormString;
+}
+
+std::uint32_t StringOffset(const ForeignForms& forms, std::uint32_t index) {
+  const std::size_t at = std::size_t{forms.dialect.str_offsets_base} + std::size_t{index} * 4;
+  return forms.later.str_offsets.bytes.U32At(at);
+}
+
+// loclistx and rnglistx: the offset table after the list section's header
+// gives each list's place relative to the base.
+std::uint32_t ListOffset(const SectionView& section, std::uint32_t base, std::uint32_t index) {
+  return base + section.bytes.U32At(std::size_t{base} + std::size_t{index} * 4);
+}
+
+void SetOffsetNumber(AttributeValue& value, std::uint32_t number, std::uint32_t as_form) {
+  value.SetNumber(number, 4);
+  value.form = as_form;
+}
+
+// Forms whose value the rules take in the shape of a vendor form.
+void Normalize(const ForeignForms& forms, std::uint32_t form, std::uint32_t index,
+               AttributeValue& value) {
+  switch (form) {
+    case kFormRef1:
+    case kFormRef2:
+    case kFormRef4:
+    case kFormRef8:
+    case kFormRefUdata:
+      return SetOffsetNumber(value, forms.dialect.unit_offset + index, kFormRefAddr);
+    case kFormStrp: return SetString(value, forms.later.str, index);
+    case kFormLineStrp: return SetString(value, forms.later.line_str, index);
+    case kFormStrx:
+    case kFormStrx1:
+    case kFormStrx2:
+    case kFormStrx3:
+    case kFormStrx4:
+    case kFormGnuStrIndex: return SetString(value, forms.later.str, StringOffset(forms, index));
+    case kFormAddrx:
+    case kFormAddrx1:
+    case kFormAddrx2:
+    case kFormAddrx3:
+    case kFormAddrx4:
+    case kFormGnuAddrIndex: return SetOffsetNumber(value, IndexedAddress(forms, index), kFormAddr);
+    case kFormSecOffset: return SetOffsetNumber(value, index, kFormData4);
+    case kFormLoclistx:
+      return SetOffsetNumber(
+          value, ListOffset(forms.later.loclists, forms.dialect.loclists_base, index), kFormData4);
+    case kFormRnglistx:
+      return SetOffsetNumber(
+          value, ListOffset(forms.later.rnglists, forms.dialect.rnglists_base, index), kFormData4);
+    default: return;
+  }
+}
+
+bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos) {
+  while (form == kFormIndirect) {
+    const std::size_t next = reader.ReadULEB128(form, pos);
+    if (next == pos) return false;
+    pos = next;
+  }
+  return true;
+}
+
+std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
+  std::uint32_t length = 0;
+  const std::size_t start = reader.ReadULEB128(length, pos);
+  const auto bytes = reader.Bytes(start, std::min<std::size_t>(length, kValueAreaBytes));
+  std::copy(bytes.begin(), bytes.end(), value.area.begin());
+  value.area_written = std::max(value.area_written, bytes.size());
+  value.SetDumpText(reader, start, std::min<std::size_t>(length, kMaxDumpBytes));
+  value.length = length;
+  value.form = kFormBlock1;
+  return start + length;
+}
+
+bool IsForeignOnlyForm(std::uint32_t form) {
+  return (form >= kFormSecOffset && form <= kFormAddrx4) || form == kFormGnuAddrIndex ||
+         form == kFormGnuStrIndex || form == kFormGnuRefAlt || form == kFormGnuStrpAlt;
+}
+
+}  // namespace
+
+std::uint32_t IndexedAddress(const ForeignForms& forms, std::uint32_t index) {
+  std::uint32_t address = 0;
+  const std::size_t at = std::size_t{forms.dialect.addr_base} +
+                         std::size_t{index} * forms.address_size;
+  forms.later.addr.bytes.ReadField(address, at, forms.address_size);
+  return address;
+}
+
+bool IsReferenceForm(std::uint32_t form) {
+  return form == kFormRefAddr || form == kFormRef1 || form == kFormRef2 || form == kFormRef4 ||
+         form == kFormRef8 || form == kFormRefUdata;
+}
+
+std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& forms,
+                                 const AttributeSpec& spec, AttributeValue& value,
+                                 std::size_t pos) {
+  std::uint32_t form = spec.form;
+  if (!FollowIndirect(reader, form, pos)) return pos;
+  if (form == kFormExprloc) return ReadExprloc(reader, value, pos);
+  if (form == kFormImplicitConst) {
+    value.SetNumber(static_cast<std::uint32_t>(spec.implicit_const), 4);
+    value.SetHexText(static_cast<std::uint32_t>(spec.implicit_const));
+    value.form = kFormSdata;
+    return pos;
+  }
+  if (form == kFormFlagPresent) {
+    value.SetNumber(1, 4);
+    value.SetHexText(1);
+    value.form = kFormFlag;
+    return pos;
+  }
+  const bool normalized = IsForeignOnlyForm(form) || IsReferenceForm(form) || form == kFormStrp;
+  if (!normalized || form == kFormRefAddr) {
+    return ReadAttribute(reader, forms.address_size, form, value, pos);
+  }
+  std::uint32_t index = 0;
+  const std::size_t next = ReadIndex(reader, form, pos, index);
+  value.form = form;
+  value.length = static_cast<std::uint32_t>(next - pos);
+  value.SetDumpText(reader, pos, std::min<std::size_t>(next - pos, kMaxDumpBytes));
+  Normalize(forms, form, index, value);
+  return next;
+}
+
+std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address_size,
+                                 std::uint32_t form, std::size_t pos, std::uint32_t& form_read) {
+  form_read = 0;
+  if (!FollowIndirect(reader, form, pos)) return pos;
+  form_read = form;
+  if (form == kFormExprloc) {
+    std::uint32_t length = 0;
+    const std::size_t start = reader.ReadULEB128(length, pos);
+    return start + length;
+  }
+  if (IsLebIndexForm(form)) return SkipUleb(reader, pos);
+  if (IsForeignOnlyForm(form)) return pos + FixedWidth(form);
+  std::uint32_t unused = 0;
+  return SkipAttribute(reader, address_size, form, pos, unused);
+}
+
+}  // namespace quenmar::dwarf

@@ -1,0 +1,76 @@
+// Rules that only the units of GCC and LLVM need: values in any constant
+// form, entries completed by the declaration they specify or the abstract
+// instance they come from, ranges instead of low_pc/high_pc, and the
+// program kind decided once the whole entry is read.
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/format/range_lists.h"
+#include "dwarf/walk/entry_rules.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+// A specification may itself name an abstract instance; real chains are
+// one or two entries long.
+constexpr int kMaxOriginChain = 8;
+
+bool IsConstantForm(std::uint32_t form) {
+  switch (form) {
+    case kFormData1:
+    case kFormData2:
+    case kFormData4:
+    case kFormData8:
+    case kFormSdata:
+    case kFormUdata: return true;
+    default: return false;
+  }
+}
+
+void ApplyOriginAt(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t reference,
+                   int chain) {
+  if (chain >= kMaxOriginChain || FindEntry(walk, reference) == 0) return;
+  std::uint32_t code = 0;
+  const Declaration* decl = nullptr;
+  std::size_t pos = ReadEntryCode(walk, walk.section_start + reference, code, decl);
+  if (decl == nullptr) return;
+  AttributeRead read;
+  for (const AttributeSpec& spec : decl->attribute_specs) {
+    read.attribute_spec = spec;
+    read.value.Clear();
+    pos = ReadUnitAttribute(walk, spec, read.value, pos);
+    switch (spec.attribute) {
+      case kAtName:
+      case kAtExternal:
+      case kAtType: ApplyEntryRule(walk, place, read); break;
+      case kAtSpecification:
+      case kAtAbstractOrigin:
+        if (read.value.form == kFormRefAddr) {
+          ApplyOriginAt(walk, place, read.value.Number(), chain + 1);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+bool ForeignUnit(const DebugInfoWalk& walk) { return walk.dwarf.dialect.foreign; }
+
+bool ForeignConstant(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& value) {
+  if (!ForeignUnit(walk) || !IsConstantForm(FormOf(read))) return false;
+  value = read.value.Number();
+  return true;
+}
+
+void ApplyOrigin(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  if (ForeignUnit(walk) && FormOf(read) == kFormRefAddr) {
+    ApplyOriginAt(walk, place, read.value.Number(), 0);
+  }
+}
+
+RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base) {
+  const ForeignForms forms{walk.dwarf.dialect, walk.dwarf.later, walk.address_size};
+  return ReadRangeSpan(forms, offset, base);
+}
+
+}  // namespace quenmar::dwarf
