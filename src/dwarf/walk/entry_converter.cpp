@@ -95,7 +95,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   }
   // The trace switches on only between a unit's top-level entries.
   const bool tracing = run.tracing();
-  EntryPlace place{decl, nest, index, index_at_start, structure_offset, pos};
+  EntryPlace place{decl, nest, index, index_at_start, structure_offset, pos, index};
   AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
     read.attribute_spec = decl.attribute_specs[i];

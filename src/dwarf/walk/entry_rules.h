@@ -17,6 +17,9 @@ struct EntryPlace {
   std::size_t index_at_start;  // the index when the entry's conversion began
   std::uint32_t structure_offset;  // the structure whose members are scanned; 0 outside one
   std::size_t pos;     // the position after the attribute just read
+  /// The entry's own record (a member's, once it has one): the type chain of
+  /// a structure-typed member moves the current index on to its members.
+  std::size_t entry_index;
 };
 
 /// Reads one attribute at `pos` into `read` (value, decoded operation).

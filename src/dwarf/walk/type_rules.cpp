@@ -72,7 +72,13 @@ void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
 
 void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   TypedRecord(walk, place.index).kind |= kKindArray;
-  if (read.last) {
+  if (read.last && ForeignUnit(walk)) {
+    // GCC lists DW_AT_type first: the element type's members have moved the
+    // index on by now, but the dimensions belong to the array's record.
+    std::size_t array_index = place.index_at_start;
+    ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[array_index].nest,
+                 array_index, place.structure_offset);
+  } else if (read.last) {
     ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
                  place.index, place.structure_offset);
   }
@@ -143,7 +149,10 @@ void PlaceBitField(const DebugInfoWalk& walk, const EntryPlace& place, SymbolRec
 }
 
 void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  SymbolRecord& record = TypedRecord(walk, place.index);
+  // GCC lists DW_AT_type before the member's place and size: they belong
+  // to the member's own record, wherever its type's members took the index.
+  SymbolRecord& record =
+      TypedRecord(walk, ForeignUnit(walk) ? place.entry_index : place.index);
   if (SizeAttribute(walk, record, read)) return;
   const std::uint32_t form = FormOf(read);
   switch (read.attribute_spec.attribute) {
@@ -239,6 +248,13 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
     // A foreign structure declared without children has no members to
     // scan: the entries after it belong to others.
     if (!ForeignUnit(walk) || place.decl.has_children) CloseStructure(walk, place);
+    return;
+  }
+  if (tag == kTagMember && ForeignUnit(walk)) {
+    // A member without DW_AT_data_member_location lies at the start of its
+    // structure: GCC leaves it out for the members of a union.
+    SymbolRecord& record = walk.state.table[place.entry_index];
+    if (record.located == 0 && !record.name.empty()) PlaceMember(place, record, 0);
     return;
   }
   if (tag == kTagCompileUnit && ForeignUnit(walk)) CloseForeignUnitEntry(walk);
