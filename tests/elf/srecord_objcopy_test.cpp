@@ -160,5 +160,22 @@ TEST(SRecordObjcopy, CorpusFilesAgree) {
   EXPECT_GT(written, 0u);
 }
 
+// The project's own GCC and LLVM builds (tools/foreign-fixtures): their
+// images as objcopy places them.
+TEST(SRecordObjcopy, ForeignFixturesAgree) {
+  const std::string objcopy = FindObjcopy();
+  if (objcopy.empty()) GTEST_SKIP() << "objcopy not found";
+  const std::filesystem::path fixtures =
+      std::filesystem::path(QUENMAR_SOURCE_DIR) / "tests/fixtures/foreign";
+  std::size_t written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".elf") continue;
+    const std::string bytes = testing::ReadFileBytes(entry.path().string());
+    written += ExpectAgreement(objcopy, std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                               entry.path().filename().string(), ObjcopyPlaces::kLoadAddress);
+  }
+  EXPECT_GT(written, 0u);
+}
+
 }  // namespace
 }  // namespace quenmar::elf
