@@ -154,12 +154,28 @@ TEST(UnitHeader, ImageEndAtEveryPrefixOfTheHeader) {
   }
 }
 
-TEST(UnitHeader, EveryVersionIsReadWithTheDwarf2Layout) {
-  for (const std::uint32_t version : {0u, 2u, 3u, 4u, 5u, 0xFFFFu}) {
-    const UnitHeaderLayout layout = UnitHeaderLayoutFor(version);
-    EXPECT_EQ(layout.abbrev_offset_at, 6u) << version;
-    EXPECT_EQ(layout.address_size_at, 10u) << version;
-    EXPECT_EQ(layout.header_size, kHeaderSize) << version;
+// DWARF 2 to 4 share one layout; DWARF 5 moves the address size before the
+// abbreviation offset and lengthens the header of type and skeleton units.
+TEST(UnitHeader, LayoutFollowsTheVersionAndUnitType) {
+  struct Case {
+    std::uint32_t version, unit_type;
+    std::size_t unit_type_at, abbrev_offset_at, address_size_at, header_size;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 6, 10, kHeaderSize},          {2, 0, 0, 6, 10, kHeaderSize},
+      {3, 0, 0, 6, 10, kHeaderSize},          {4, 0, 0, 6, 10, kHeaderSize},
+      {5, kUnitTypeCompile, 6, 8, 7, 12},     {5, kUnitTypePartial, 6, 8, 7, 12},
+      {5, kUnitTypeType, 6, 8, 7, 24},        {5, kUnitTypeSplitType, 6, 8, 7, 24},
+      {5, kUnitTypeSkeleton, 6, 8, 7, 20},    {5, kUnitTypeSplitCompile, 6, 8, 7, 20},
+      {0xFFFF, kUnitTypeCompile, 6, 8, 7, 12},
+  };
+  for (const Case& c : cases) {
+    const UnitHeaderLayout layout = UnitHeaderLayoutFor(c.version, c.unit_type);
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << " type " << c.unit_type);
+    EXPECT_EQ(layout.unit_type_at, c.unit_type_at);
+    EXPECT_EQ(layout.abbrev_offset_at, c.abbrev_offset_at);
+    EXPECT_EQ(layout.address_size_at, c.address_size_at);
+    EXPECT_EQ(layout.header_size, c.header_size);
   }
 }
 
