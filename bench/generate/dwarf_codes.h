@@ -25,11 +25,11 @@ enum Form : std::uint8_t {
   kAddr = 0x01, kData2 = 0x05, kData4 = 0x06, kString = 0x08, kBlock1 = 0x0a, kData1 = 0x0b,
   kFlag = 0x0c, kSdata = 0x0d, kStrp = 0x0e, kUdata = 0x0f, kRefAddr = 0x10, kRef4 = 0x13,
   kSecOffset = 0x17, kExprloc = 0x18, kFlagPresent = 0x19, kAddrx = 0x1b, kLineStrp = 0x1f,
-  kImplicitConst = 0x21, kStrx1 = 0x25,
+  kImplicitConst = 0x21, kStrx1 = 0x25, kStrx2 = 0x26,
 };
 enum Op : std::uint8_t {
   kOpAddr = 0x03, kOpPlusUconst = 0x23, kOpReg0 = 0x50, kOpBreg0 = 0x70, kOpFbreg = 0x91,
-  kOpPiece = 0x93, kOpCallFrameCfa = 0x9c,
+  kOpPiece = 0x93, kOpCallFrameCfa = 0x9c, kOpAddrx = 0xa1,
 };
 
 }  // namespace quenmar::generate

@@ -80,8 +80,13 @@ class Entry {
     Add(attr, kLineStrp).U32(offset);
     return *this;
   }
-  Entry& Strx1(std::uint16_t attr, std::uint32_t index) {
-    Add(attr, kStrx1).U8(index);
+  /// A string index in strx1, or strx2 from index 256 on.
+  Entry& Strx(std::uint16_t attr, std::uint32_t index) {
+    if (index < 0x100) {
+      Add(attr, kStrx1).U8(index);
+    } else {
+      Add(attr, kStrx2).U16(index);
+    }
     return *this;
   }
   Entry& Exprloc(std::uint16_t attr, const std::vector<std::uint8_t>& expr);

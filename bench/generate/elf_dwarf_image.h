@@ -26,6 +26,7 @@ struct ElfShape {
   std::uint32_t rows = 2000;        // line rows per unit
   std::uint32_t line_span = 3000;   // line numbers of a unit lie in 1..line_span
   std::uint32_t column_span = 60;   // GCC dialects: declaration columns lie in 1..column_span
+  bool indexed = false;  // GCC DWARF 5: strx and addrx forms (.debug_str_offsets, .debug_addr)
   std::uint32_t code_bytes = 256;   // loadable bytes per unit (the S-record image)
   std::uint32_t elf_symbols = 1;    // 1: an ELF symbol per function and global; 0: none
 };

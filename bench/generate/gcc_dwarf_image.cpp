@@ -18,6 +18,10 @@ std::vector<std::uint8_t> BuildGccElfDwarf(const ElfShape& shape) {
   sections.push_back({".debug_abbrev", 1, 0, 0, std::move(debug.abbrev.bytes())});
   sections.push_back({".debug_line", 1, 0, 0, std::move(debug.line.bytes())});
   sections.push_back({".debug_str", 1, kMergeStrings, 0, std::move(debug.str.bytes()), 0, 0, 1});
+  if (shape.indexed) {
+    sections.push_back({".debug_str_offsets", 1, 0, 0, std::move(debug.str_offsets.bytes())});
+    sections.push_back({".debug_addr", 1, 0, 0, std::move(debug.addr.bytes())});
+  }
   if (shape.dialect == Dialect::kGcc5) {
     sections.push_back(
         {".debug_line_str", 1, kMergeStrings, 0, std::move(debug.line_str.bytes()), 0, 0, 1});

@@ -61,10 +61,12 @@ void GccUnitWriter::Write() {
   Entry label = New(kTagLabel);
   Name(label, "L_mod" + Num(index_));
   Decl(label, 1);
-  Emit(label.Addr(kAtLowPc, low_ + span_ - 4));
+  LowPc(label, low_ + span_ - 4);
+  Emit(label);
   Close();
   out_.info.Patch32(unit_start_, static_cast<std::uint32_t>(out_.info.size() - unit_start_ - 4));
   abbrevs_.WriteTo(out_.abbrev);
+  if (shape_.indexed) WriteIndexTables();
 }
 
 void GccUnitWriter::WriteUnitEntry(std::uint32_t stmt_list) {
@@ -72,15 +74,22 @@ void GccUnitWriter::WriteUnitEntry(std::uint32_t stmt_list) {
   const std::string dwarf = version_ >= 5 ? " -gdwarf-5" : " -gdwarf-4";
   const std::string name = "src/mod" + Num(index_) + ".c", dir = "/home/build/proj";
   Entry unit = New(kTagCu, true);
-  unit.Strp(kAtProducer, out_.str.OffsetOf("GNU C17 12.2.0 " + options + dwarf + " -O0"));
+  Str(unit, kAtProducer, "GNU C17 12.2.0 " + options + dwarf + " -O0");
   unit.Data1(kAtLanguage, version_ >= 5 ? kLangC11 : kLangC99);
-  if (version_ >= 5) {
+  if (shape_.indexed) {
+    // The unit's tables follow its entries; nothing else is appended before.
+    Str(unit, kAtName, name);
+    Str(unit, kAtCompDir, dir);
+    unit.SecOffset(kAtStrOffsetsBase, static_cast<std::uint32_t>(out_.str_offsets.size() + 8))
+        .SecOffset(kAtAddrBase, static_cast<std::uint32_t>(out_.addr.size() + 8));
+  } else if (version_ >= 5) {
     unit.LineStrp(kAtName, out_.line_str.OffsetOf(name))
         .LineStrp(kAtCompDir, out_.line_str.OffsetOf(dir));
   } else {
     unit.Strp(kAtName, out_.str.OffsetOf(name)).String(kAtCompDir, dir);
   }
-  unit.Addr(kAtLowPc, low_).Data4(kAtHighPc, span_).SecOffset(kAtStmtList, stmt_list);
+  LowPc(unit, low_);
+  unit.Data4(kAtHighPc, span_).SecOffset(kAtStmtList, stmt_list);
   Open(unit, false);
 }
 
@@ -113,8 +122,48 @@ void GccUnitWriter::Name(Entry& entry, const std::string& text) {
   if (text.size() <= 3) {
     entry.String(kAtName, text);
   } else {
-    entry.Strp(kAtName, out_.str.OffsetOf(text));
+    Str(entry, kAtName, text);
   }
+}
+
+void GccUnitWriter::Str(Entry& entry, std::uint16_t attr, const std::string& text) {
+  if (shape_.indexed) {
+    entry.Strx(attr, StringIndex(text));
+  } else {
+    entry.Strp(attr, out_.str.OffsetOf(text));
+  }
+}
+
+void GccUnitWriter::LowPc(Entry& entry, std::uint32_t address) {
+  if (shape_.indexed) {
+    entry.Addrx(kAtLowPc, AddressIndex(address));
+  } else {
+    entry.Addr(kAtLowPc, address);
+  }
+}
+
+std::uint32_t GccUnitWriter::StringIndex(const std::string& text) {
+  const std::uint32_t offset = out_.str.OffsetOf(text);
+  const auto [it, added] =
+      string_index_.try_emplace(offset, static_cast<std::uint32_t>(string_offsets_.size()));
+  if (added) string_offsets_.push_back(offset);
+  return it->second;
+}
+
+std::uint32_t GccUnitWriter::AddressIndex(std::uint32_t address) {
+  const auto [it, added] =
+      address_index_.try_emplace(address, static_cast<std::uint32_t>(addresses_.size()));
+  if (added) addresses_.push_back(address);
+  return it->second;
+}
+
+// The unit's contributions: a header (length, version 5, padding or the
+// address and segment selector sizes) and then the entries.
+void GccUnitWriter::WriteIndexTables() {
+  out_.str_offsets.U32(4 + 4 * static_cast<std::uint32_t>(string_offsets_.size())).U16(5).U16(0);
+  for (std::uint32_t offset : string_offsets_) out_.str_offsets.U32(offset);
+  out_.addr.U32(4 + 4 * static_cast<std::uint32_t>(addresses_.size())).U16(5).U8(4).U8(0);
+  for (std::uint32_t address : addresses_) out_.addr.U32(address);
 }
 
 void GccUnitWriter::Decl(Entry& entry, std::uint32_t file) {
@@ -127,9 +176,13 @@ void GccUnitWriter::Decl(Entry& entry, std::uint32_t file) {
   entry.Constant(kAtDeclColumn, 1 + rng_.Below(shape_.column_span));
 }
 
-std::vector<std::uint8_t> GccUnitWriter::AddrExpr(std::uint32_t address) const {
+std::vector<std::uint8_t> GccUnitWriter::AddrExpr(std::uint32_t address) {
   ByteSink b(big_);
-  b.U8(kOpAddr).U32(address);
+  if (shape_.indexed) {
+    b.U8(kOpAddrx).ULEB(AddressIndex(address));
+  } else {
+    b.U8(kOpAddr).U32(address);
+  }
   return b.bytes();
 }
 
@@ -208,7 +261,8 @@ void GccUnitWriter::WriteFunction(std::uint32_t f) {
   if (f % 7 != 6) function.Flag(kAtPrototyped);
   if (f % 5 != 4) function.Ref4(kAtType, f % 4 == 0 ? t_long_ : t_int_);  // else void
   if (f % 11 == 10) function.Flag(kAtNoreturn);
-  function.Addr(kAtLowPc, low).Data4(kAtHighPc, length)
+  LowPc(function, low);
+  function.Data4(kAtHighPc, length)
       .Exprloc(kAtFrameBase, {kOpCallFrameCfa})
       .Flag(version_ >= 5 ? kAtCallAllCalls : kAtGnuAllCallSites);
   Open(function);
@@ -235,14 +289,16 @@ void GccUnitWriter::WriteFunction(std::uint32_t f) {
            .Exprloc(kAtLocation, AddrExpr(data_ + kDataPerUnit - 8 - 4 * (f % 8))));
 
   Entry block = New(kTagLexical, true);
-  Open(block.Addr(kAtLowPc, low + 4).Data4(kAtHighPc, length - 8), false);
+  LowPc(block, low + 4);
+  Open(block.Data4(kAtHighPc, length - 8), false);
   WriteLocal("i", t_short_, -2);
   Close();
   if (f % 2 == 0) {
     Entry label = New(kTagLabel);
     Name(label, "retry");
     Decl(label, 1);
-    Emit(label.Addr(kAtLowPc, low + 2 * min_inst));
+    LowPc(label, low + 2 * min_inst);
+    Emit(label);
   }
   Close();
 }

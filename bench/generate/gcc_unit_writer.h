@@ -5,6 +5,7 @@
 // children, and abbreviations made for the entries as they come.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "generate/dwarf_entry.h"
@@ -16,8 +17,10 @@ namespace quenmar::generate {
 
 /// The debugging sections the units of a file are appended to.
 struct GccDebugSections {
-  explicit GccDebugSections(bool big_endian) : info(big_endian), abbrev(big_endian), line(big_endian) {}
-  ByteSink info, abbrev, line;
+  explicit GccDebugSections(bool big_endian)
+      : info(big_endian), abbrev(big_endian), line(big_endian), str_offsets(big_endian),
+        addr(big_endian) {}
+  ByteSink info, abbrev, line, str_offsets, addr;
   StringPool str, line_str;
   std::vector<ElfSymbol> symbols;
 };
@@ -38,8 +41,13 @@ class GccUnitWriter {
   void PatchRef(std::size_t at, std::uint32_t target) { out_.info.Patch32(at, target); }
   std::size_t RefAt(const Entry& entry) const { return values_at_ + entry.last_ref_at(); }
   void Name(Entry& entry, const std::string& text);
+  void Str(Entry& entry, std::uint16_t attr, const std::string& text);
+  void LowPc(Entry& entry, std::uint32_t address);
+  std::uint32_t StringIndex(const std::string& text);
+  std::uint32_t AddressIndex(std::uint32_t address);
+  void WriteIndexTables();
   void Decl(Entry& entry, std::uint32_t file);
-  std::vector<std::uint8_t> AddrExpr(std::uint32_t address) const;
+  std::vector<std::uint8_t> AddrExpr(std::uint32_t address);
   std::vector<std::uint8_t> FbregExpr(std::int32_t offset) const;
 
   // Parts of the unit.
@@ -75,6 +83,9 @@ class GccUnitWriter {
   AbbrevTable abbrevs_;
   std::size_t unit_start_ = 0, values_at_ = 0;
   std::vector<std::size_t> open_siblings_;  // 0: an entry with children but no sibling
+  // The unit's .debug_str_offsets and .debug_addr entries (indexed forms).
+  std::unordered_map<std::uint32_t, std::uint32_t> string_index_, address_index_;
+  std::vector<std::uint32_t> string_offsets_, addresses_;
   std::uint32_t span_ = 0, function_span_ = 0, low_ = 0, data_ = 0;
   std::uint32_t t_char_ = 0, t_uchar_ = 0, t_short_ = 0, t_ushort_ = 0, t_int_ = 0, t_uint_ = 0,
                 t_long_ = 0, t_ulong_ = 0, t_float_ = 0, t_double_ = 0, t_llong_ = 0, t_u8_ = 0,

@@ -1,7 +1,7 @@
 // quenmar_generate: writes large deterministic inputs for the benchmarks.
 //
 //   quenmar_generate elf    OUT [--units N | --size MB] [--dwarf 2|3|mixed] [--sh]
-//                           [--dialect vendor|gcc4|gcc5] [--column-span N]
+//                           [--dialect vendor|gcc4|gcc5] [--column-span N] [--indexed]
 //                           [--functions N] [--globals N] [--members N] [--rows N]
 //                           [--line-span N] [--code-bytes N] [--no-elf-symbols] [--seed S]
 //   quenmar_generate ieee   OUT [--modules N | --size MB] [--functions N] [--depth N]
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   for (int i = 3; i < argc; ++i) {
     const std::string key = argv[i];
-    if (key == "--sh" || key == "--no-elf-symbols") {
+    if (key == "--sh" || key == "--no-elf-symbols" || key == "--indexed") {
       options[key] = "1";
     } else if (i + 1 < argc && key.rfind("--", 0) == 0) {
       options[key] = argv[++i];
@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     } else if (dialect != "vendor") {
       return Usage();
     }
+    shape.indexed = options.count("--indexed") != 0;
+    if (shape.indexed && shape.dialect != Dialect::kGcc5) return Usage();
     shape.functions = std::max<std::uint32_t>(1, number("--functions", shape.functions));
     shape.globals = number("--globals", shape.globals);
     shape.device_members = number("--members", shape.device_members);
