@@ -4,15 +4,15 @@
 
 namespace quenmar::generate {
 
-/// The shape of a generated ELF file with DWARF 2/3 debug information, in
+/// Whose forms the units are written in: the vendor compilers' DWARF 2 and
+/// 3 (BuildElfDwarf) or GCC 12's DWARF 4 or 5 (gcc_dwarf_image.h).
+enum class Dialect { kVendor, kGcc4, kGcc5 };
+
+/// The shape of a generated ELF file. In the vendor dialect, DWARF 2/3 in
 /// the forms the vendor compilers write: names as DW_FORM_string, every
 /// DW_AT_type as DW_FORM_ref_addr, locations as block1 expressions or data4
 /// offsets into .debug_loc, one abbreviation table and one line program per
 /// unit.
-/// Whose forms the units are written in: the vendor compilers' (DWARF 2 and
-/// 3, above) or GCC 12's DWARF 4 or 5 (gcc_dwarf_image.h).
-enum class Dialect { kVendor, kGcc4, kGcc5 };
-
 struct ElfShape {
   Dialect dialect = Dialect::kVendor;
   std::uint64_t seed = 1;
