@@ -23,7 +23,8 @@ dump_messages() { grep -v 'No available targets are compatible' || true; }
 check_file() {  # path
   local path=$1 verify messages
   verify=$(llvm-dwarfdump --verify "$path" 2>&1) || fail "$path: --verify exited $?"
-  grep -q '^No errors\.$' <<<"$verify" || fail "$path: $(dump_messages <<<"$verify" | grep -v '^Verifying' | head -5)"
+  grep -q '^No errors\.$' <<<"$verify" ||
+    fail "$path: $(dump_messages <<<"$verify" | grep -v '^Verifying' | head -5)"
   messages=$(llvm-dwarfdump --debug-line "$path" 2>&1 >/dev/null | dump_messages)
   [ -z "$messages" ] || fail "$path: --debug-line: $(head -5 <<<"$messages")"
   echo "checked $(basename "$path") ($(stat -c %s "$path") bytes)"
@@ -32,7 +33,8 @@ check_file() {  # path
 for dialect in gcc4 gcc5; do
   "$generate" elf "$work/$dialect-small.elf" --dialect "$dialect" --units 3 >/dev/null
   "$generate" elf "$work/$dialect-small-again.elf" --dialect "$dialect" --units 3 >/dev/null
-  cmp -s "$work/$dialect-small.elf" "$work/$dialect-small-again.elf" || fail "$dialect: not deterministic"
+  cmp -s "$work/$dialect-small.elf" "$work/$dialect-small-again.elf" ||
+    fail "$dialect: not deterministic"
   "$generate" elf "$work/$dialect-small-sh.elf" --dialect "$dialect" --units 3 --sh >/dev/null
   "$generate" elf "$work/$dialect-big-unit.elf" --dialect "$dialect" --units 1 --functions 2000 \
     --line-span 100000 --column-span 400 >/dev/null

@@ -7,9 +7,9 @@ namespace quenmar::generate {
 enum Tag : std::uint16_t {
   kTagArray = 0x01, kTagEnum = 0x04, kTagParam = 0x05, kTagLabel = 0x0a, kTagLexical = 0x0b,
   kTagMember = 0x0d, kTagPointer = 0x0f, kTagCu = 0x11, kTagStruct = 0x13, kTagSubroutine = 0x15,
-  kTagTypedef = 0x16,
-  kTagUnion = 0x17, kTagSubrange = 0x21, kTagBase = 0x24, kTagConst = 0x26,
-  kTagUnspecifiedParams = 0x18, kTagEnumerator = 0x28, kTagSubprogram = 0x2e, kTagVariable = 0x34, kTagVolatile = 0x35,
+  kTagTypedef = 0x16, kTagUnion = 0x17, kTagUnspecifiedParams = 0x18, kTagSubrange = 0x21,
+  kTagBase = 0x24, kTagConst = 0x26, kTagEnumerator = 0x28, kTagSubprogram = 0x2e,
+  kTagVariable = 0x34, kTagVolatile = 0x35,
 };
 enum Attr : std::uint16_t {
   kAtSibling = 0x01, kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0b,

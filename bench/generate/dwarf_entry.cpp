@@ -11,7 +11,7 @@ Entry& Entry::Constant(std::uint16_t attr, std::uint32_t v) {
 }
 
 Entry& Entry::Implicit(std::uint16_t attr, std::int32_t v) {
-  shape_.specs.push_back({attr, kImplicitConst, v});
+  shape_.forms.push_back({attr, kImplicitConst, v});
   return *this;
 }
 
@@ -38,9 +38,9 @@ void AbbrevTable::WriteTo(ByteSink& out) const {
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const AbbrevShape& shape = *order_[i];
     out.ULEB(static_cast<std::uint32_t>(i + 1)).ULEB(shape.tag).U8(shape.children ? 1 : 0);
-    for (const AttrSpec& spec : shape.specs) {
-      out.ULEB(spec.attr).ULEB(spec.form);
-      if (spec.form == kImplicitConst) out.SLEB(spec.implicit);
+    for (const AttributeForm& form : shape.forms) {
+      out.ULEB(form.attr).ULEB(form.form);
+      if (form.form == kImplicitConst) out.SLEB(form.implicit);
     }
     out.U8(0).U8(0);
   }

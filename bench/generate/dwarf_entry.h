@@ -13,17 +13,17 @@
 
 namespace quenmar::generate {
 
-struct AttrSpec {
+struct AttributeForm {
   std::uint16_t attr;
   std::uint8_t form;
   std::int32_t implicit = 0;  // the value of a DW_FORM_implicit_const
-  auto operator<=>(const AttrSpec&) const = default;
+  auto operator<=>(const AttributeForm&) const = default;
 };
 
 struct AbbrevShape {
   std::uint16_t tag;
   bool children;
-  std::vector<AttrSpec> specs;
+  std::vector<AttributeForm> forms;
   auto operator<=>(const AbbrevShape&) const = default;
 };
 
@@ -100,7 +100,7 @@ class Entry {
 
  private:
   ByteSink& Add(std::uint16_t attr, std::uint8_t form) {
-    shape_.specs.push_back({attr, form, 0});
+    shape_.forms.push_back({attr, form, 0});
     return values_;
   }
 

@@ -83,8 +83,8 @@ class FunctionRows {
   }
   std::int32_t LineDelta() {
     std::int32_t delta = static_cast<std::int32_t>(rng_.Below(8)) - 1;  // -1..6
-    if (line_number_ + delta < 1 || line_number_ + delta > static_cast<std::int32_t>(unit_.line_span))
-      delta = 0;
+    const auto last = static_cast<std::int32_t>(unit_.line_span);
+    if (line_number_ + delta < 1 || line_number_ + delta > last) delta = 0;
     line_number_ += delta;
     return delta;
   }
@@ -102,8 +102,8 @@ class FunctionRows {
       Special(Steps(rng_.Below(3)));
     } else if (pick < 83) {
       const auto target = static_cast<std::int32_t>(1 + rng_.Below(unit_.line_span));
-      line_.U8(kAdvanceLine).SLEB(target - line_number_).U8(kAdvancePc).ULEB(Steps(1 + rng_.Below(40)));
-      line_.U8(kCopy);
+      line_.U8(kAdvanceLine).SLEB(target - line_number_);
+      line_.U8(kAdvancePc).ULEB(Steps(1 + rng_.Below(40))).U8(kCopy);
       line_number_ = target;
     } else if (pick < 88) {
       if (steps_left_ >= 17) {
