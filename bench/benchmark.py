@@ -8,10 +8,11 @@ them alike. Reported per command: median, minimum and maximum wall time,
 peak resident memory (getrusage of the child), throughput over the input
 size, and the ratio quenmar / peer. Prints Markdown.
 
-Usage: bench/run.sh [--runs N] [--quick] [--only NAME,...] [--work DIR]
+Usage: bench/run.sh [--runs N] [--quick | --gcc | --only NAME,...] [--work DIR] [--no-corpus]
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -32,6 +33,10 @@ GENERATED = {
     "elf-20000-globals": (["elf", "--units", "1", "--globals", "20000", "--members", "120"], "elf"),
     "elf-100000-lines": (["elf", "--units", "1", "--rows", "100000", "--line-span", "99999"], "elf"),
     "elf-100mb": (["elf", "--size", "100"], "elf"),
+    # GCC 12's DWARF 4 and 5 (foreign units), timed against llvm-dwarfdump alone.
+    "elf-gcc4-55mb": (["elf", "--size", "55", "--dialect", "gcc4"], "gcc"),
+    "elf-gcc5-55mb": (["elf", "--size", "55", "--dialect", "gcc5"], "gcc"),
+    "elf-gcc4-5.5mb": (["elf", "--size", "5.5", "--dialect", "gcc4"], "gcc"),
     "ieee-10mb": (["ieee", "--size", "10"], "other"),
     "ieee-100mb": (["ieee", "--size", "100"], "other"),
     "ieee-depth-2": (["ieee", "--size", "4", "--depth", "2"], "other"),
@@ -39,9 +44,13 @@ GENERATED = {
     "sysrof-10mb": (["sysrof", "--size", "10"], "other"),
     "sysrof-100mb": (["sysrof", "--size", "100"], "other"),
 }
-QUICK = ["elf-6.7mb-580u", "elf-1mb-dwarf3", "ieee-10mb", "sysrof-10mb"]
+QUICK = ["elf-6.7mb-580u", "elf-1mb-dwarf3", "elf-gcc4-5.5mb", "ieee-10mb", "sysrof-10mb"]
+GCC = ["elf-gcc4-55mb", "elf-gcc5-55mb"]
+# The time one unit may take (quenmar's progress lines "time[...ms]").
+UNIT_BUDGET_MS = 5000
 # Pairs whose time ratio shows whether cost grows linearly (10x the work).
-SCALING = [("elf-6.7mb-580u", "elf-67mb-5801u"), ("ieee-10mb", "ieee-100mb"),
+SCALING = [("elf-6.7mb-580u", "elf-67mb-5801u"), ("elf-gcc4-5.5mb", "elf-gcc4-55mb"),
+           ("ieee-10mb", "ieee-100mb"),
            ("sysrof-10mb", "sysrof-100mb"), ("ieee-depth-2", "ieee-depth-60")]
 
 
@@ -55,6 +64,24 @@ def elf_commands(path, quenmar, with_peers):
             ("objcopy -O srec", ["objcopy", "-O", "srec", path, out]),
         ]
     return [(n, c) for n, c in commands if shutil.which(c[0]) or os.path.exists(c[0])]
+
+
+def gcc_commands(path, quenmar):
+    return [("quenmar", [quenmar, path]),
+            ("llvm-dwarfdump", ["llvm-dwarfdump", "--debug-info", "--debug-line", path])]
+
+
+def unit_times(quenmar, path):
+    """The slowest units of one run, from quenmar's progress lines."""
+    out = subprocess.run([quenmar, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         check=False).stdout.decode("latin-1")
+    times = [int(m) for m in re.findall(r"\.debug_info\[\s*\d+\] time\[\s*(\d+)ms\]", out)]
+    if not times:
+        return "\nNo per-unit times in quenmar's output."
+    over = sum(1 for t in times if t >= UNIT_BUDGET_MS)
+    slowest = sorted(times)[-3:]
+    return (f"\nPer unit ({len(times)} units): slowest {', '.join(map(str, slowest))} ms; "
+            f"{over} at or over the {UNIT_BUDGET_MS:,} ms budget.")
 
 
 def run_once(argv):
@@ -93,6 +120,9 @@ def table(title, size, results):
         lines.append(f"| {name} | {med:.3f} | {min(r['wall']):.3f} | {max(r['wall']):.3f} | "
                      f"{statistics.median(r['cpu']):.3f} | "
                      f"{max(r['rss']):.0f} | {mb / med:.1f} | {ratio} | {r['status']} |")
+    if "llvm-dwarfdump" in results and base:
+        dump = statistics.median(results["llvm-dwarfdump"]["wall"])
+        lines.append(f"\nquenmar / llvm-dwarfdump: {base / dump:.3f} (target 0.1 or less)")
     if "quenmar -a" in results and "objcopy -O srec" in results:
         srec = (statistics.median(results["quenmar -a"]["wall"]) - base)
         objcopy = statistics.median(results["objcopy -O srec"]["wall"])
@@ -106,6 +136,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--quick", action="store_true", help="small files only")
     parser.add_argument("--only", default="", help="comma-separated generated file names")
+    parser.add_argument("--gcc", action="store_true", help="the GCC-dialect files only")
     parser.add_argument("--work", default=os.environ.get("QUENMAR_BENCH_DIR", "/tmp/quenmar-bench"))
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"))
@@ -115,22 +146,29 @@ def main():
     quenmar = os.path.join(args.build, "quenmar")
     generate = os.path.join(args.build, "bench", "quenmar_generate")
     os.makedirs(args.work, exist_ok=True)
-    names = args.only.split(",") if args.only else (QUICK if args.quick else list(GENERATED))
+    names = (args.only.split(",") if args.only else GCC if args.gcc
+             else QUICK if args.quick else list(GENERATED))
 
     print(f"Machine: {os.cpu_count()} cores, {platform_text()}; date {time.strftime('%Y-%m-%d %H:%M')}; "
           f"{args.runs} runs after a warm-up, medians.")
     times = {}
     for name in names:
         gen_args, kind = GENERATED[name]
-        path = os.path.join(args.work, name + (".elf" if kind == "elf" else ".bin"))
+        path = os.path.join(args.work, name + (".elf" if kind in ("elf", "gcc") else ".bin"))
         if not os.path.exists(path):
             subprocess.run([generate, gen_args[0], path] + gen_args[1:], check=True,
                            stdout=subprocess.DEVNULL)
-        commands = (elf_commands(path, quenmar, with_peers=True) if kind == "elf"
-                    else [("quenmar", [quenmar, path])])
+        if kind == "elf":
+            commands = elf_commands(path, quenmar, with_peers=True)
+        elif kind == "gcc":
+            commands = gcc_commands(path, quenmar)
+        else:
+            commands = [("quenmar", [quenmar, path])]
         results = measure(commands, args.runs)
         times[name] = statistics.median(results["quenmar"]["wall"])
         print(table(f"{name}: {' '.join(gen_args)}", os.path.getsize(path), results), flush=True)
+        if kind == "gcc":
+            print(unit_times(quenmar, path), flush=True)
 
     scaling = [(a, b) for a, b in SCALING if a in times and b in times]
     if scaling:

@@ -4,6 +4,7 @@
 #   bench/run.sh                 every generated file and the corpus (long)
 #   bench/run.sh --quick         small generated files only
 #   bench/run.sh --only elf-67mb-5801u --runs 5 --no-corpus
+#   bench/run.sh --gcc --no-corpus  GCC 12 DWARF 4 and 5 files against llvm-dwarfdump
 # Generated files are kept in $QUENMAR_BENCH_DIR (default /tmp/quenmar-bench).
 set -euo pipefail
 exec python3 "$(dirname "$0")/benchmark.py" "$@"

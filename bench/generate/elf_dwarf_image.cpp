@@ -5,34 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "generate/dwarf_codes.h"
+#include "generate/elf_assembly.h"
 #include "generate/gen_bytes.h"
 
 namespace quenmar::generate {
 namespace {
-
-// DWARF codes used by the generator.
-enum Tag : std::uint16_t {
-  kTagArray = 0x01, kTagEnum = 0x04, kTagParam = 0x05, kTagLabel = 0x0a, kTagLexical = 0x0b,
-  kTagMember = 0x0d, kTagPointer = 0x0f, kTagCu = 0x11, kTagStruct = 0x13, kTagTypedef = 0x16,
-  kTagUnion = 0x17, kTagSubrange = 0x21, kTagBase = 0x24, kTagConst = 0x26,
-  kTagEnumerator = 0x28, kTagSubprogram = 0x2e, kTagVariable = 0x34, kTagVolatile = 0x35,
-};
-enum Attr : std::uint16_t {
-  kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0b, kAtBitOffset = 0x0c,
-  kAtBitSize = 0x0d, kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtLanguage = 0x13,
-  kAtCompDir = 0x1b, kAtConstValue = 0x1c, kAtProducer = 0x25, kAtReturnAddr = 0x2a,
-  kAtCount = 0x37, kAtMemberLocation = 0x38, kAtDeclFile = 0x3a, kAtDeclLine = 0x3b,
-  kAtDeclaration = 0x3c, kAtEncoding = 0x3e, kAtExternal = 0x3f, kAtFrameBase = 0x40,
-  kAtType = 0x49,
-};
-enum Form : std::uint8_t {
-  kAddr = 0x01, kData2 = 0x05, kData4 = 0x06, kString = 0x08, kBlock1 = 0x0a, kData1 = 0x0b,
-  kFlag = 0x0c, kSdata = 0x0d, kUdata = 0x0f, kRefAddr = 0x10,
-};
-enum Op : std::uint8_t {
-  kOpAddr = 0x03, kOpPlusUconst = 0x23, kOpReg0 = 0x50, kOpBreg0 = 0x70, kOpFbreg = 0x91,
-  kOpPiece = 0x93,
-};
 
 // Abbreviation codes; one table per unit, in this order.
 enum Code : std::uint8_t {
@@ -97,17 +75,6 @@ void WriteAbbrevTable(ByteSink& out, const std::vector<AbbrevDecl>& table) {
   }
   out.U8(0);
 }
-
-constexpr std::uint32_t kCodeBase = 0x01000000;
-constexpr std::uint32_t kDataBase = 0x08000000;
-constexpr std::uint32_t kDataPerUnit = 0x1000;
-
-struct ElfSymbol {
-  std::string name;
-  std::uint32_t value, size;
-  std::uint8_t info;
-  std::uint16_t section;
-};
 
 // Writes one compilation unit: its abbreviation table, its entries, its
 // location lists and its line program.
@@ -512,61 +479,6 @@ class UnitWriter {
                 t_device_ = 0, t_rec_ = 0;
 };
 
-struct Section {
-  std::string name;
-  std::uint32_t type, flags, address;
-  std::vector<std::uint8_t> contents;
-  std::uint32_t link = 0, info = 0, entsize = 0;
-};
-
-std::vector<std::uint8_t> AssembleElf(const ElfShape& shape, std::vector<Section> sections) {
-  ByteSink out(!shape.rx);
-  constexpr std::uint32_t kPhnum = 2;
-  // Section-name string table last.
-  Section shstr{".shstrtab", 3, 0, 0, {0}};
-  std::vector<std::uint32_t> name_at;
-  sections.push_back(shstr);
-  for (auto& s : sections) {
-    name_at.push_back(static_cast<std::uint32_t>(sections.back().contents.size()));
-    sections.back().contents.insert(sections.back().contents.end(), s.name.begin(), s.name.end());
-    sections.back().contents.push_back(0);
-  }
-  // Offsets: header, program headers, then contents 4-aligned.
-  std::vector<std::uint32_t> offsets;
-  std::uint32_t at = 52 + 32 * kPhnum;
-  for (const auto& s : sections) {
-    at = (at + 3) & ~3u;
-    offsets.push_back(at);
-    at += static_cast<std::uint32_t>(s.contents.size());
-  }
-  const std::uint32_t shoff = (at + 3) & ~3u;
-
-  out.Raw(std::string("\x7F" "ELF", 4)).U8(1).U8(shape.rx ? 1 : 2).U8(1);
-  for (int i = 0; i < 9; ++i) out.U8(0);
-  out.U16(2).U16(shape.rx ? 173 : 42).U32(1).U32(kCodeBase).U32(52).U32(shoff).U32(0);
-  out.U16(52).U16(32).U16(kPhnum).U16(40).U16(static_cast<std::uint32_t>(sections.size() + 1))
-      .U16(static_cast<std::uint32_t>(sections.size()));
-  for (std::uint32_t p = 0; p < kPhnum; ++p) {  // P and D are sections 1 and 2
-    const Section& s = sections[p];
-    const auto size = static_cast<std::uint32_t>(s.contents.size());
-    out.U32(1).U32(offsets[p]).U32(s.address).U32(s.address).U32(size).U32(size)
-        .U32(p == 0 ? 5 : 6).U32(4);
-  }
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    while (out.size() < offsets[i]) out.U8(0);
-    out.Append(sections[i].contents);
-  }
-  while (out.size() < shoff) out.U8(0);
-  for (int i = 0; i < 10; ++i) out.U32(0);  // the null section
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    const Section& s = sections[i];
-    out.U32(name_at[i]).U32(s.type).U32(s.flags).U32(s.address).U32(offsets[i])
-        .U32(static_cast<std::uint32_t>(s.contents.size())).U32(s.link).U32(s.info)
-        .U32(s.type == 1 && s.flags ? 4 : 1).U32(s.entsize);
-  }
-  return std::move(out.bytes());
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> BuildElfDwarf(const ElfShape& shape) {
@@ -578,29 +490,7 @@ std::vector<std::uint8_t> BuildElfDwarf(const ElfShape& shape) {
     UnitWriter(shape, u, rng, info, abbrev, loc, line, symbols).Write();
   }
 
-  ByteSink code(big);
-  Rng fill(shape.seed ^ 0xC0DEull);
-  for (std::uint64_t i = 0; i < std::uint64_t{shape.code_bytes} * shape.units; i += 4)
-    code.U32(static_cast<std::uint32_t>(fill.Next()));
-  ByteSink data(big);
-  for (int i = 0; i < 256; ++i) data.U32(static_cast<std::uint32_t>(i * 0x01010101u));
-
-  ByteSink symtab(big), strtab(big);
-  strtab.U8(0);
-  for (int i = 0; i < 16; ++i) symtab.U8(0);
-  if (shape.elf_symbols != 0) {
-    for (const ElfSymbol& s : symbols) {
-      symtab.U32(static_cast<std::uint32_t>(strtab.size())).U32(s.value).U32(s.size).U8(s.info)
-          .U8(0).U16(s.section);
-      strtab.CString(s.name);
-    }
-  }
-
-  std::vector<Section> sections;
-  sections.push_back({"P", 1, 6, kCodeBase, std::move(code.bytes())});
-  sections.push_back({"D", 1, 3, kDataBase, std::move(data.bytes())});
-  sections.push_back({".symtab", 2, 0, 0, std::move(symtab.bytes()), 4, 1, 16});
-  sections.push_back({".strtab", 3, 0, 0, std::move(strtab.bytes())});
+  std::vector<Section> sections = ProgramSections(shape, symbols, "P", "D");
   sections.push_back({".debug_info", 1, 0, 0, std::move(info.bytes())});
   sections.push_back({".debug_abbrev", 1, 0, 0, std::move(abbrev.bytes())});
   sections.push_back({".debug_loc", 1, 0, 0, std::move(loc.bytes())});

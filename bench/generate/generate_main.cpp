@@ -1,6 +1,7 @@
 // quenmar_generate: writes large deterministic inputs for the benchmarks.
 //
 //   quenmar_generate elf    OUT [--units N | --size MB] [--dwarf 2|3|mixed] [--sh]
+//                           [--dialect vendor|gcc4|gcc5] [--column-span N] [--indexed]
 //                           [--functions N] [--globals N] [--members N] [--rows N]
 //                           [--line-span N] [--code-bytes N] [--no-elf-symbols] [--seed S]
 //   quenmar_generate ieee   OUT [--modules N | --size MB] [--functions N] [--depth N]
@@ -18,12 +19,14 @@
 #include <vector>
 
 #include "generate/elf_dwarf_image.h"
+#include "generate/gcc_dwarf_image.h"
 #include "generate/ieee695_image.h"
 #include "generate/sysrof_image.h"
 
 namespace {
 
 using Image = std::vector<std::uint8_t>;
+using quenmar::generate::Dialect;
 using quenmar::generate::ElfShape;
 using quenmar::generate::IeeeShape;
 using quenmar::generate::SysrofShape;
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   for (int i = 3; i < argc; ++i) {
     const std::string key = argv[i];
-    if (key == "--sh" || key == "--no-elf-symbols") {
+    if (key == "--sh" || key == "--no-elf-symbols" || key == "--indexed") {
       options[key] = "1";
     } else if (i + 1 < argc && key.rfind("--", 0) == 0) {
       options[key] = argv[++i];
@@ -76,16 +79,28 @@ int main(int argc, char** argv) {
     shape.dwarf_version = dwarf == "mixed" ? 0 : std::atoi(dwarf.c_str());
     if (shape.dwarf_version != 0 && shape.dwarf_version != 2 && shape.dwarf_version != 3)
       return Usage();
+    const std::string dialect = options.count("--dialect") ? options["--dialect"] : "vendor";
+    if (dialect == "gcc4") {
+      shape.dialect = Dialect::kGcc4;
+    } else if (dialect == "gcc5") {
+      shape.dialect = Dialect::kGcc5;
+    } else if (dialect != "vendor") {
+      return Usage();
+    }
+    shape.indexed = options.count("--indexed") != 0;
+    if (shape.indexed && shape.dialect != Dialect::kGcc5) return Usage();
     shape.functions = std::max<std::uint32_t>(1, number("--functions", shape.functions));
     shape.globals = number("--globals", shape.globals);
     shape.device_members = number("--members", shape.device_members);
     shape.rows = number("--rows", shape.rows);
     shape.line_span = std::max<std::uint32_t>(1, number("--line-span", shape.line_span));
+    shape.column_span = std::max<std::uint32_t>(1, number("--column-span", shape.column_span));
     shape.code_bytes = number("--code-bytes", shape.code_bytes);
     shape.elf_symbols = options.count("--no-elf-symbols") ? 0 : 1;
     auto build = [shape](std::uint32_t units) mutable {
       shape.units = units;
-      return quenmar::generate::BuildElfDwarf(shape);
+      return shape.dialect == Dialect::kVendor ? quenmar::generate::BuildElfDwarf(shape)
+                                               : quenmar::generate::BuildGccElfDwarf(shape);
     };
     image = build(size > 0 ? CountForSize(size, build) : number("--units", shape.units));
   } else if (format == "ieee") {
