@@ -20,13 +20,13 @@ using testing::LinePassHarness;
 using testing::LineUnitBuilder;
 
 // The example program: set_address 0x1000, advance_line 9, copy, special
-// opcode 0x1C (one line and 4 bytes under opcode_base 10, line_range 4),
+// opcode 0x2C (one line and 4 bytes under opcode_base 10, line_range 8),
 // advance_pc 4, end_sequence.
 LineUnitBuilder ExampleUnit(bool big_endian = true) {
   LineUnitBuilder unit(big_endian, 2);
-  unit.OpcodeBase(10).LineRange(4).MinimumInstructionLength(1);
+  unit.OpcodeBase(10).LineRange(8).MinimumInstructionLength(1);
   unit.Directory("C:\\work\\src").AddFile("main.c", 1);
-  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x1C).AdvancePc(4).EndSequence();
+  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x2C).AdvancePc(4).EndSequence();
   return unit;
 }
 
@@ -132,7 +132,7 @@ TEST(LinePass, SourceFileIsTheFirstWithASourceExtension) {
   LineUnitBuilder unit;
   unit.Directory("inc").Directory("src");
   unit.AddFile("stdio.h", 1).AddFile("main.c", 2).AddFile("other.c", 2);
-  unit.SetAddress(0x400).Copy().SetFile(1).Special(0x10).SetFile(3).EndSequence();
+  unit.SetAddress(0x400).Copy().SetFile(1).Special(0x14).SetFile(3).EndSequence();
   LinePassHarness h;
   h.options.include_files = kOn;
   EXPECT_EQ(h.Run(unit.Build()),
@@ -284,7 +284,7 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
       {2, 2, "+0x00002000     4\n+0x00002000     5\n+0x00002002     6\n"},
       {2, 3, "+0x00002000     5\n+0x00002002     6\n"},
       // a version-3 header (opcode_base 13) in a DWARF 2 run: 10 - 13 = -3
-      // gives the line -3 % 4 - 1 = -4 and the address -3 / 4 = 0
+      // gives the line -3 % 8 - 1 = -4 and the address -3 / 8 = 0
       {3, 2, "+0x00002000     1\n+0x00002000     5\n+0x00002002     6\n"},
       {3, 3, "+0x00002000     5\n+0x00002002     6\n"},
       // above DWARF 3 every opcode from 6 up except 9 does nothing
@@ -292,7 +292,7 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
   };
   for (const Case& c : cases) {
     LineUnitBuilder unit(true, c.unit_version);
-    unit.LineRange(4).AddFile("m.c");
+    unit.AddFile("m.c");
     unit.SetAddress(0x2000).AdvanceLine(4).Copy().Op(10).AdvancePc(2).EndSequence();
     LinePassHarness h;
     h.dwarf_version = c.run_version;
@@ -305,11 +305,11 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
 
 TEST(LinePass, OpcodesElevenAndTwelve) {
   LineUnitBuilder unit(true, 3);
-  unit.LineRange(4).AddFile("m.c");
-  unit.SetAddress(0x10).Copy().SetEpilogueBegin().SetIsa(0x300).Special(13 + 5).EndSequence();
+  unit.AddFile("m.c");
+  unit.SetAddress(0x10).Copy().SetEpilogueBegin().SetIsa(0x300).Special(13 + 9).EndSequence();
   LinePassHarness dwarf3;
   dwarf3.dwarf_version = 3;
-  // Special 18: adjusted 5, line +0, address +1; the further address 0x11 is
+  // Special 22: adjusted 9, line +0, address +1; the further address 0x11 is
   // in no slot, so the end row takes it as well.
   EXPECT_EQ(dwarf3.Run(unit.Build()),
             Crlf("#LNE_start_sequence#\n-****  (null)\n+****  m.c\n"
@@ -366,7 +366,7 @@ TEST(LinePass, FurtherAddressesEndAtTenThousandPerUnit) {
 
 TEST(LinePass, RowsComeOutInAscendingLineOrder) {
   LineUnitBuilder unit;
-  unit.LineRange(4).AddFile("m.c");
+  unit.AddFile("m.c");
   unit.SetAddress(0x100).AdvanceLine(29).Copy();                  // 30 at 0x100
   unit.AdvanceLine(-20).AdvancePc(2).Copy();                      // 10 at 0x102
   unit.AdvanceLine(10).AdvancePc(2).Copy();                       // 20 at 0x104
