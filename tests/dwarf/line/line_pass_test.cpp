@@ -73,31 +73,37 @@ TEST(LinePass, ExampleProgramOnRx) {
                  "$LNE_end_sequence=\n"));
 }
 
-TEST(LinePass, LineBaseOfTheHeaderIsNotUsed) {
+// A line_base other than -1 makes the header another compiler's: it is read
+// by DWARF's rules, so special opcode 0x2C advances the line by
+// 34 % 8 + (-3) = -1, and no row is recorded before the advance.
+TEST(LinePass, LineBaseOtherThanMinusOneIsTheHeadersOwn) {
   LinePassHarness h;
-  LinePassHarness reference;
-  EXPECT_EQ(h.Run(ExampleUnit().LineBase(-3).Build()), reference.Run(ExampleUnit().Build()));
+  EXPECT_EQ(h.Run(ExampleUnit().LineBase(-3).Build()),
+            Crlf("#LNE_start_sequence#\n"
+                 "-****  C:\\work\\src\n"
+                 "+****  main.c\n"
+                 "+0x00001004     9\n"
+                 "+0x00001000    10\n"
+                 "+0x00001008    11\n"
+                 "$LNE_end_sequence=\n"));
 }
 
-// The directory list is read at offset 24 (version 2) or 27 (version 3),
-// where opcode_base 10 or 13 would put it, whatever opcode_base says.
-TEST(LinePass, HeaderLayoutFollowsTheVersionNotOpcodeBase) {
+// The directory list of a vendor header is read at offset 24 (version 2)
+// or 27 (version 3); a header whose opcode_base is not its version's is
+// another compiler's, and its list follows its opcode_base - 1
+// standard_opcode_lengths.
+TEST(LinePass, HeaderLayoutFollowsTheVersionOrOpcodeBase) {
   struct Case {
     std::uint16_t version;
     std::uint8_t opcode_base;
-    std::string directory;
   };
-  const Case cases[] = {
-      {2, 10, "C:\\src"}, {3, 13, "C:\\src"}, {3, 10, "src"},
-      {2, 13, ""},  // the tenth standard_opcode_lengths byte, 0, ends the list
-  };
+  const Case cases[] = {{2, 10}, {3, 13}, {3, 10}, {2, 13}, {2, 16}};
   for (const Case& c : cases) {
     LineUnitBuilder unit(true, c.version);
-    unit.OpcodeBase(c.opcode_base).Directory("C:\\src");
+    unit.OpcodeBase(c.opcode_base).Directory("C:\\src").AddFile("m.c", 1);
     LinePassHarness h;
-    h.options.dump = kOn;
-    const std::string out = h.Run(unit.Build());
-    EXPECT_NE(out.find("/directories {" + c.directory + "}\r\n"), std::string::npos)
+    EXPECT_EQ(h.Run(unit.Build()),
+              Crlf("#LNE_start_sequence#\n-****  C:\\src\n+****  m.c\n$LNE_end_sequence=\n"))
         << c.version << " " << int{c.opcode_base};
   }
 }

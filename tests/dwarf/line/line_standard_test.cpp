@@ -48,7 +48,7 @@ TEST(LineStandard, SpecialOpcodeArithmeticOfTheHeader) {
        "+0x00001005     8\n+0x00001000    10\n+0x00001016    10\n+0x00001029    10\n"
        "+0x00001004    11\n+0x0000102B    12\n"},
       {"gcc v3, 2-byte instructions",
-       StepProgram(LineUnitBuilder(false, 3).GccHeader().MinimumInstructionLength(2)),
+       StepProgram(LineUnitBuilder(true, 3).GccHeader().MinimumInstructionLength(2)),
        "+0x0000100A     8\n+0x00001000    10\n+0x0000102C    10\n+0x00001042    10\n"
        "+0x00001008    11\n+0x00001046    12\n"},
       {"gcc v4, 4-byte instructions",
@@ -187,7 +187,6 @@ TEST(LineStandard, BrokenHeadersEndTheirUnitOnly) {
   next.GccHeader().AddFile("n.c").SetAddress(0x900).Copy().AdvancePc(2).EndSequence();
   for (const Case& c : cases) {
     LinePassHarness h;
-    h.options.dump = kOn;
     h.options.include_files = kOn;
     const std::string out = h.Run(DebugLineSection({c.unit, next}));
     std::size_t starts = 0, ends = 0;
@@ -210,6 +209,7 @@ TEST(LineStandard, EveryPrefixOfAForeignSection) {
   for (std::size_t size = 1; size < section.size(); ++size) {
     LinePassHarness h;
     h.big_endian = false;
+    h.options.dump = kOn;
     h.options.include_files = kOn;
     h.section_size = static_cast<std::uint32_t>(section.size());
     const std::string out = h.Run({section.begin(), section.begin() + static_cast<std::ptrdiff_t>(size)});
