@@ -113,7 +113,7 @@ class LineUnitBuilder {
   bool md5_ = false;
   std::uint8_t default_is_stmt_ = 1;
   std::int8_t line_base_ = -1;
-  std::uint8_t line_range_ = 8;  // with line_base -1 and the version's opcode_base: the vendor compilers' header
+  std::uint8_t line_range_ = 8;  // the vendor compilers' (see the class comment)
   std::uint8_t opcode_base_;
   std::optional<std::vector<std::uint8_t>> lengths_;
   std::optional<std::uint32_t> unit_length_;

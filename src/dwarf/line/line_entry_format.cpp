@@ -35,7 +35,8 @@ std::size_t ReadNumber(const ByteReader& reader, std::size_t pos, unsigned size,
 // A block: its length in `length_size` bytes (0: ULEB128), then its bytes.
 std::size_t SkipBlock(const ByteReader& reader, std::size_t pos, unsigned length_size) {
   std::uint32_t length = 0;
-  pos = length_size == 0 ? reader.ReadULEB128(length, pos) : reader.ReadField(length, pos, length_size);
+  pos = length_size == 0 ? reader.ReadULEB128(length, pos)
+                         : reader.ReadField(length, pos, length_size);
   return pos + length;
 }
 
@@ -73,7 +74,8 @@ std::optional<std::size_t> ReadEntryValue(const ByteReader& reader, std::size_t 
     case kString:
       value.text = reader.CString(pos);
       return pos + value.text.size() + 1;
-    case kLineStrp: return ReadSectionName(reader, pos, context.line_str, context.offset_size, value);
+    case kLineStrp:
+      return ReadSectionName(reader, pos, context.line_str, context.offset_size, value);
     case kStrp: return ReadSectionName(reader, pos, context.str, context.offset_size, value);
     case kData1:
     case kFlag:

@@ -46,7 +46,8 @@ struct EntryValueContext {
 /// Reads one value of `form` at `pos` into `value` and returns the position
 /// after it; nothing for a form whose size is unknown, since nothing after
 /// it can be found then.
-std::optional<std::size_t> ReadEntryValue(const ByteReader& reader, std::size_t pos, std::uint32_t form,
-                           const EntryValueContext& context, EntryValue& value);
+std::optional<std::size_t> ReadEntryValue(const ByteReader& reader, std::size_t pos,
+                                          std::uint32_t form, const EntryValueContext& context,
+                                          EntryValue& value);
 
 }  // namespace quenmar::dwarf

@@ -66,7 +66,8 @@ std::size_t LinePass::ReadVendorUnit(const LineUnitHeader& header) {
   const std::size_t unit_start = header.unit_start;
   TraceLineUnitHeader(run_, file_, reader, header);
   unit_.Clear();
-  const std::size_t files_start = ReadDirectoryTable(run_, file_, reader, header.directory_offset(), unit_);
+  const std::size_t files_start =
+      ReadDirectoryTable(run_, file_, reader, header.directory_offset(), unit_);
   ReadFileTable(run_, file_, reader, files_start, unit_);
 
   // A unit_length reaching past the end of the file ends the program there.

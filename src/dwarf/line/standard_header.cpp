@@ -21,7 +21,9 @@ std::size_t EndWithin(std::size_t pos, std::uint64_t length, std::size_t limit) 
 std::size_t ReadProgramParameters(const ByteReader& reader, std::size_t pos,
                                   StandardLineHeader& header) {
   pos = reader.ReadField(header.minimum_instruction_length, pos, 1);
-  if (header.version >= 4) pos = reader.ReadField(header.maximum_operations_per_instruction, pos, 1);
+  if (header.version >= 4) {
+    pos = reader.ReadField(header.maximum_operations_per_instruction, pos, 1);
+  }
   pos = reader.ReadField(header.default_is_stmt, pos, 1);
   header.line_base = static_cast<std::int8_t>(reader.U8(pos++));
   pos = reader.ReadField(header.line_range, pos, 1);
@@ -80,7 +82,8 @@ std::optional<std::size_t> ReadNamedEntry(const ByteReader& reader, std::size_t 
                                           const EntryValueContext& context, NamedEntry& entry) {
   for (const EntryFormat& format : formats) {
     EntryValue value;
-    const std::optional<std::size_t> next = ReadEntryValue(reader, pos, format.form, context, value);
+    const std::optional<std::size_t> next =
+        ReadEntryValue(reader, pos, format.form, context, value);
     if (!next) return std::nullopt;
     pos = *next;
     switch (format.content) {
@@ -136,7 +139,8 @@ void ReadDwarf5Tables(RunContext& run, OutputFile& file, const ByteReader& reade
     file_entry.file_name = entry.name;
     file_entry.directory_index = static_cast<std::uint8_t>(entry.directory);
     if (entry.directory < unit.directories.size()) {
-      file_entry.directory_name = unit.directories[static_cast<std::size_t>(entry.directory)].view();
+      const auto directory = static_cast<std::size_t>(entry.directory);
+      file_entry.directory_name = unit.directories[directory].view();
     }
     file_entry.time = static_cast<std::uint8_t>(entry.time);
     file_entry.length = static_cast<std::uint8_t>(entry.length);

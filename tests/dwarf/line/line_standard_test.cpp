@@ -25,6 +25,14 @@ std::string Sequence(const std::string& files_and_rows) {
   return "#LNE_start_sequence#\n" + files_and_rows + "$LNE_end_sequence=\n";
 }
 
+std::size_t CountOf(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // set_address, a line advance and copy, two special opcodes, const_add_pc,
 // a special opcode of no address advance, advance_pc, fixed_advance_pc and
 // copy, and an end address of its own.
@@ -132,7 +140,8 @@ TEST(LineStandard, Dwarf5NamesInDebugLineStr) {
   const std::vector<std::uint8_t> names = unit.LineStrSection();
   line_str.insert(line_str.end(), names.begin(), names.end());
   testing::TempDir dir;
-  const auto image = testing::LineElf(false, elf::kMachineSh, 4, DebugLineSection({unit}), line_str);
+  const auto image =
+      testing::LineElf(false, elf::kMachineSh, 4, DebugLineSection({unit}), line_str);
   dir.Write("v5.abs", std::string(image.begin(), image.end()));
   testing::RunQuenmar({"v5.abs"}, dir.path());
   const std::string lines = dir.Read("v5.LIN");
@@ -181,7 +190,8 @@ TEST(LineStandard, BrokenHeadersEndTheirUnitOnly) {
       {"unknown form", v5().RawTables(std::string("\x01\x01\x99\x02\x01", 5))},
       {"entries of no bytes", v5().RawTables(std::string("\x00\xFF\xFF\xFF\xFF\x0F", 6))},
       {"directory index out of range",
-       v5().RawTables(std::string("\x01\x01\x08\x01" "d\0" "\x02\x01\x08\x02\x0F\x01" "f\0\x09", 15))},
+       v5().RawTables(
+           std::string("\x01\x01\x08\x01" "d\0" "\x02\x01\x08\x02\x0F\x01" "f\0\x09", 15))},
   };
   LineUnitBuilder next(true, 4);
   next.GccHeader().AddFile("n.c").SetAddress(0x900).Copy().AdvancePc(2).EndSequence();
@@ -189,12 +199,9 @@ TEST(LineStandard, BrokenHeadersEndTheirUnitOnly) {
     LinePassHarness h;
     h.options.include_files = kOn;
     const std::string out = h.Run(DebugLineSection({c.unit, next}));
-    std::size_t starts = 0, ends = 0;
-    for (std::size_t at = out.find("#LNE_"); at != std::string::npos; at = out.find("#LNE_", at + 1)) ++starts;
-    for (std::size_t at = out.find("$LNE_"); at != std::string::npos; at = out.find("$LNE_", at + 1)) ++ends;
-    EXPECT_EQ(starts, ends) << c.name;
-    EXPECT_NE(out.find(Crlf("+****  n.c\n+0x00000900     1\n+0x00000902     2\n$LNE_end_sequence=\n")),
-              std::string::npos)
+    EXPECT_EQ(CountOf(out, "#LNE_"), CountOf(out, "$LNE_")) << c.name;
+    const std::string next_rows = "+****  n.c\n+0x00000900     1\n+0x00000902     2\n";
+    EXPECT_NE(out.find(Crlf(next_rows + "$LNE_end_sequence=\n")), std::string::npos)
         << c.name << "\n" << out;
   }
 }
@@ -212,11 +219,9 @@ TEST(LineStandard, EveryPrefixOfAForeignSection) {
     h.options.dump = kOn;
     h.options.include_files = kOn;
     h.section_size = static_cast<std::uint32_t>(section.size());
-    const std::string out = h.Run({section.begin(), section.begin() + static_cast<std::ptrdiff_t>(size)});
-    std::size_t starts = 0, ends = 0;
-    for (std::size_t at = out.find("#LNE_"); at != std::string::npos; at = out.find("#LNE_", at + 1)) ++starts;
-    for (std::size_t at = out.find("$LNE_"); at != std::string::npos; at = out.find("$LNE_", at + 1)) ++ends;
-    EXPECT_EQ(starts, ends) << size;
+    const auto end = section.begin() + static_cast<std::ptrdiff_t>(size);
+    const std::string out = h.Run({section.begin(), end});
+    EXPECT_EQ(CountOf(out, "#LNE_"), CountOf(out, "$LNE_")) << size;
   }
 }
 
