@@ -56,7 +56,7 @@ void LineUnitBuilder::WriteDwarf5Name(ByteWriter& out, const std::string& name,
     out.CString(name);
     return;
   }
-  out.U32(line_str_at);
+  if (dwarf64_) out.U64(line_str_at); else out.U32(line_str_at);
   line_str_at += static_cast<std::uint32_t>(name.size() + 1);
 }
 
@@ -111,11 +111,20 @@ std::vector<std::uint8_t> LineUnitBuilder::Build() const {
 
   ByteWriter unit(big_endian_);
   const std::uint32_t sizes = version_ >= 5 ? 2 : 0;  // address and segment selector size
-  const auto unit_length =
-      static_cast<std::uint32_t>(2 + sizes + 4 + header_length + program_.bytes().size());
-  unit.U32(unit_length_.value_or(unit_length)).U16(version_);
+  const std::uint32_t offset_size = dwarf64_ ? 8 : 4;
+  const auto unit_length = static_cast<std::uint32_t>(2 + sizes + offset_size + header_length +
+                                                      program_.bytes().size());
+  if (dwarf64_) {
+    unit.U32(0xFFFFFFFFu).U64(unit_length_.value_or(unit_length)).U16(version_);
+  } else {
+    unit.U32(unit_length_.value_or(unit_length)).U16(version_);
+  }
   if (version_ >= 5) unit.U8(address_size_).U8(0);
-  unit.U32(header_length_.value_or(header_length));
+  if (dwarf64_) {
+    unit.U64(header_length_.value_or(header_length));
+  } else {
+    unit.U32(header_length_.value_or(header_length));
+  }
   unit.Bytes(after_header_length.bytes()).Bytes(program_.bytes());
   return unit.bytes();
 }

@@ -47,6 +47,9 @@ class LineUnitBuilder {
     line_str_base_ = line_str_base;
     return *this;
   }
+  /// The 64-bit DWARF format: unit_length escaped, 8-byte header_length and
+  /// line_strp offsets.
+  LineUnitBuilder& Dwarf64() { dwarf64_ = true; return *this; }
   /// DWARF 5: every file entry carries a DW_LNCT_MD5 (DW_FORM_data16).
   LineUnitBuilder& WithMd5() { md5_ = true; return *this; }
   /// Replaces the standard_opcode_lengths that opcode_base implies.
@@ -111,6 +114,7 @@ class LineUnitBuilder {
   NameForm name_form_ = NameForm::kString;
   std::uint32_t line_str_base_ = 0;
   bool md5_ = false;
+  bool dwarf64_ = false;
   std::uint8_t default_is_stmt_ = 1;
   std::int8_t line_base_ = -1;
   std::uint8_t line_range_ = 8;  // the vendor compilers' (see the class comment)

@@ -29,6 +29,8 @@ class StandardProgramRun {
   void ApplySpecial(std::uint8_t opcode);
   void ApplyConstAddPc();
   void DefineFile(const LineOp& op);
+  // No op_index is kept: with maximum_operations_per_instruction above 1
+  // (VLIW) an advance still counts whole instructions.
   void AdvanceAddress(std::uint32_t operations) {
     regs_.address += header_.minimum_instruction_length * operations;
   }

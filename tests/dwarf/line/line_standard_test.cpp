@@ -131,23 +131,27 @@ TEST(LineStandard, Dwarf5FileIndexZeroWithInlineNames) {
   EXPECT_EQ(little.Run(Dwarf5Unit(false).Build()), Crlf(Sequence(kDwarf5Rows)));
 }
 
-// Names as DW_FORM_line_strp offsets into .debug_line_str, read in a whole
-// conversion; the line file shows the same files.
+// Names as DW_FORM_line_strp offsets into .debug_line_str, in the 32- and
+// the 64-bit format, read in a whole conversion; the line file shows the
+// same files.
 TEST(LineStandard, Dwarf5NamesInDebugLineStr) {
-  LineUnitBuilder unit = Dwarf5Unit(false);
-  unit.Names(LineUnitBuilder::NameForm::kLineStrp, 3).WithMd5();
-  std::vector<std::uint8_t> line_str = {'x', 'y', 0};  // another unit's name first
-  const std::vector<std::uint8_t> names = unit.LineStrSection();
-  line_str.insert(line_str.end(), names.begin(), names.end());
-  testing::TempDir dir;
-  const auto image =
-      testing::LineElf(false, elf::kMachineSh, 4, DebugLineSection({unit}), line_str);
-  dir.Write("v5.abs", std::string(image.begin(), image.end()));
-  testing::RunQuenmar({"v5.abs"}, dir.path());
-  const std::string lines = dir.Read("v5.LIN");
-  const std::size_t first = lines.find("#LNE_start_sequence#");
-  ASSERT_NE(first, std::string::npos) << lines;
-  EXPECT_EQ(lines.substr(first), Crlf(Sequence(kDwarf5Rows)));
+  for (const bool dwarf64 : {false, true}) {
+    LineUnitBuilder unit = Dwarf5Unit(false);
+    unit.Names(LineUnitBuilder::NameForm::kLineStrp, 3).WithMd5();
+    if (dwarf64) unit.Dwarf64();
+    std::vector<std::uint8_t> line_str = {'x', 'y', 0};  // another unit's name first
+    const std::vector<std::uint8_t> names = unit.LineStrSection();
+    line_str.insert(line_str.end(), names.begin(), names.end());
+    testing::TempDir dir;
+    const auto image =
+        testing::LineElf(false, elf::kMachineSh, 4, DebugLineSection({unit}), line_str);
+    dir.Write("v5.abs", std::string(image.begin(), image.end()));
+    testing::RunQuenmar({"v5.abs"}, dir.path());
+    const std::string lines = dir.Read("v5.LIN");
+    const std::size_t first = lines.find("#LNE_start_sequence#");
+    ASSERT_NE(first, std::string::npos) << dwarf64 << lines;
+    EXPECT_EQ(lines.substr(first), Crlf(Sequence(kDwarf5Rows))) << dwarf64;
+  }
 }
 
 // DWARF 4's maximum_operations_per_instruction moves the tables by one
