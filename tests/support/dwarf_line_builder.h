@@ -8,11 +8,14 @@
 
 namespace quenmar::testing {
 
-/// Builds one .debug_line unit: the header in the DWARF 2 or DWARF 3 layout
-/// (chosen by the version), the directory and file tables and a program of
-/// standard, extended and special opcodes. The header is written as DWARF
-/// defines it (opcode_base - 1 standard_opcode_lengths); unit_length and
-/// header_length follow from the contents unless overridden.
+/// Builds one .debug_line unit: the header of DWARF 2 to 5 (chosen by the
+/// version: DWARF 4 adds maximum_operations_per_instruction, DWARF 5 the
+/// address and segment selector sizes and the entry-format tables), the
+/// directory and file tables and a program of standard, extended and special
+/// opcodes. The header is written as DWARF defines it (opcode_base - 1
+/// standard_opcode_lengths); unit_length and header_length follow from the
+/// contents unless overridden. By default the header is the vendor
+/// compilers' one: line_base -1, line_range 8, opcode_base 10 (DWARF 2) or 13.
 class LineUnitBuilder {
  public:
   struct File {
@@ -22,6 +25,9 @@ class LineUnitBuilder {
     std::uint32_t length = 0;
   };
 
+  /// How DWARF 5 tables give their names.
+  enum class NameForm { kString, kLineStrp };
+
   explicit LineUnitBuilder(bool big_endian = true, std::uint16_t version = 2);
 
   // Header fields.
@@ -30,6 +36,22 @@ class LineUnitBuilder {
   LineUnitBuilder& LineBase(std::int8_t v) { line_base_ = v; return *this; }
   LineUnitBuilder& LineRange(std::uint8_t v) { line_range_ = v; return *this; }
   LineUnitBuilder& OpcodeBase(std::uint8_t v) { opcode_base_ = v; return *this; }
+  /// GCC's header values (line_base -5, line_range 14, opcode_base 13).
+  LineUnitBuilder& GccHeader() { return LineBase(-5).LineRange(14).OpcodeBase(13); }
+  LineUnitBuilder& MaximumOperationsPerInstruction(std::uint8_t v) { max_ops_ = v; return *this; }
+  LineUnitBuilder& AddressSize(std::uint8_t v) { address_size_ = v; return *this; }
+  /// DWARF 5: names as DW_FORM_string or as DW_FORM_line_strp offsets into
+  /// LineStrSection(), which starts at `line_str_base` of the section.
+  LineUnitBuilder& Names(NameForm form, std::uint32_t line_str_base = 0) {
+    name_form_ = form;
+    line_str_base_ = line_str_base;
+    return *this;
+  }
+  /// The 64-bit DWARF format: unit_length escaped, 8-byte header_length and
+  /// line_strp offsets.
+  LineUnitBuilder& Dwarf64() { dwarf64_ = true; return *this; }
+  /// DWARF 5: every file entry carries a DW_LNCT_MD5 (DW_FORM_data16).
+  LineUnitBuilder& WithMd5() { md5_ = true; return *this; }
   /// Replaces the standard_opcode_lengths that opcode_base implies.
   LineUnitBuilder& StandardOpcodeLengths(std::vector<std::uint8_t> v) { lengths_ = std::move(v); return *this; }
   LineUnitBuilder& UnitLength(std::uint32_t v) { unit_length_ = v; return *this; }
@@ -74,16 +96,28 @@ class LineUnitBuilder {
   LineUnitBuilder& RawProgram(const std::vector<std::uint8_t>& bytes) { program_.Bytes(bytes); return *this; }
 
   std::vector<std::uint8_t> Build() const;
+  /// The names of a DWARF 5 unit with NameForm::kLineStrp, as the unit's
+  /// part of .debug_line_str: directories, then files.
+  std::vector<std::uint8_t> LineStrSection() const;
 
  private:
   std::vector<std::uint8_t> DefaultLengths() const;
+  void WriteTables(ByteWriter& out) const;
+  void WriteDwarf5Tables(ByteWriter& out) const;
+  void WriteDwarf5Name(ByteWriter& out, const std::string& name, std::uint32_t& line_str_at) const;
 
   bool big_endian_;
   std::uint16_t version_;
   std::uint8_t min_inst_ = 1;
+  std::uint8_t max_ops_ = 1;
+  std::uint8_t address_size_ = 4;
+  NameForm name_form_ = NameForm::kString;
+  std::uint32_t line_str_base_ = 0;
+  bool md5_ = false;
+  bool dwarf64_ = false;
   std::uint8_t default_is_stmt_ = 1;
   std::int8_t line_base_ = -1;
-  std::uint8_t line_range_ = 4;
+  std::uint8_t line_range_ = 8;  // the vendor compilers' (see the class comment)
   std::uint8_t opcode_base_;
   std::optional<std::vector<std::uint8_t>> lengths_;
   std::optional<std::uint32_t> unit_length_;
@@ -102,9 +136,11 @@ std::vector<std::uint8_t> DebugLineSection(const std::vector<LineUnitBuilder>& u
 std::vector<std::uint8_t> DebugInfoHeader(bool big_endian, std::uint16_t version,
                                           std::uint8_t address_size = 4);
 
-/// An ELF image holding .debug_info (for the version) and .debug_line.
+/// An ELF image holding .debug_info (for the version) and .debug_line, and
+/// .debug_line_str when given.
 std::vector<std::uint8_t> LineElf(bool big_endian, std::uint16_t machine,
                                   std::uint16_t dwarf_version,
-                                  const std::vector<std::uint8_t>& debug_line);
+                                  const std::vector<std::uint8_t>& debug_line,
+                                  const std::vector<std::uint8_t>& debug_line_str = {});
 
 }  // namespace quenmar::testing

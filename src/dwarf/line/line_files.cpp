@@ -32,6 +32,12 @@ std::string_view LineUnitTables::DirectoryNameOf(std::int8_t index) const {
   return directories[static_cast<std::size_t>(index) - 1].view();
 }
 
+FileEntry* LineUnitTables::FileNumbered(std::uint32_t number) {
+  if (number < first_file_number) return nullptr;
+  const std::size_t index = number - first_file_number;
+  return index < files.size() ? &files[index] : nullptr;
+}
+
 FileEntry* IncludeFileList::Find(std::string_view name) {
   for (FileEntry& entry : entries_) {
     if (MatchTypeName(entry.file_name.view(), name)) return &entry;
@@ -69,6 +75,19 @@ void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
     RememberIncludeFile(file);
     return;
   }
+}
+
+void LineFileWriter::EmitFileInEffect(std::uint32_t file_number) {
+  FileEntry* file = unit_.FileNumbered(file_number);
+  if (file == nullptr) {
+    WriteOverIndexLine(file_, "SrcNameOverIndex", static_cast<int>(file_number),
+                       static_cast<int>(unit_.files.size()));
+    return;
+  }
+  WriteDirectoryName(file->directory_name.empty() ? "(null)" : file->directory_name.view());
+  WriteNameLine(file_, "+****  ", file->file_name.view());
+  file->used_mark = kFileUsed;
+  RememberIncludeFile(*file);
 }
 
 void LineFileWriter::EmitDirectoryLine(int directory_index) {

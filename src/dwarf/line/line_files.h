@@ -40,12 +40,18 @@ struct LineUnitTables {
   void Clear() {
     directories.clear();
     files.clear();
+    first_file_number = 1;
   }
   /// The name of directory `index` (from 1) as a file entry keeps it.
   std::string_view DirectoryNameOf(std::int8_t index) const;
+  /// File `number` of a unit whose files are numbered from
+  /// `first_file_number`; null when the unit has no such file.
+  FileEntry* FileNumbered(std::uint32_t number);
 
-  std::vector<LineName> directories;  // numbered from 1
-  std::vector<FileEntry> files;       // numbered from 1
+  std::vector<LineName> directories;  // numbered from 1 (from 0 in DWARF 5 tables)
+  std::vector<FileEntry> files;       // numbered from first_file_number
+  /// DWARF 5 counts files from 0, where file 0 is the primary source file.
+  std::uint32_t first_file_number = 1;
 };
 
 /// The files that the units of one pass named, for the row-less sequences
@@ -80,6 +86,11 @@ class LineFileWriter {
   /// with a source extension, whatever `file_number` says; the number only
   /// decides whether the over-index comment is written instead.
   void EmitSourceFile(std::uint32_t file_number);
+  /// The directory and file lines of file `file_number` itself, as a unit
+  /// read by the DWARF rules names the file of its rows: "(null)" for a file
+  /// without a directory name, the over-index comment for a number the unit
+  /// does not list.
+  void EmitFileInEffect(std::uint32_t file_number);
   /// "-****  name" (or "/****  name" with -r), "(null)" below 1, the
   /// over-index comment beyond the unit's directories.
   void EmitDirectoryLine(int directory_index);

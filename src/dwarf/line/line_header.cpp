@@ -36,8 +36,7 @@ void TraceLineUnitHeader(RunContext& run, OutputFile& file, const ByteReader& re
 }
 
 std::size_t ReadDirectoryTable(RunContext& run, OutputFile& file, const ByteReader& reader,
-                               const LineUnitHeader& header, LineUnitTables& unit) {
-  std::size_t pos = header.directory_offset();
+                               std::size_t pos, LineUnitTables& unit) {
   if (run.tracing()) {
     // The trace line is cut at 1023 characters anyway.
     const std::string first(reader.CString(pos).substr(0, 1024));

@@ -28,6 +28,16 @@ struct LineUnitHeader {
   std::size_t standard_opcode_count() const { return dwarf3_layout() ? 12 : 9; }
   std::size_t directory_offset() const { return unit_start + (dwarf3_layout() ? 27 : 24); }
   std::size_t program_start() const { return unit_start + 10 + header_length; }
+
+  /// The vendor compilers write version 2 or 3 with line_base -1,
+  /// line_range 8 and the opcode_base of their version; only such a header
+  /// is decoded by these fixed rules, every other one as DWARF defines it.
+  bool vendor_form() const {
+    const bool vendor_opcode_base =
+        (version == 2 && opcode_base == 10) || (version == 3 && opcode_base == 13);
+    return vendor_opcode_base && line_base == kVendorLineBase && line_range == 8;
+  }
+  static constexpr std::uint32_t kVendorLineBase = 0xFF;  // -1 as its one byte
 };
 
 /// Decodes the fixed header fields of the unit at `unit_start`.
@@ -37,12 +47,12 @@ LineUnitHeader ReadLineUnitHeader(const ByteReader& reader, std::size_t unit_sta
 void TraceLineUnitHeader(RunContext& run, OutputFile& file, const ByteReader& reader,
                          const LineUnitHeader& header);
 
-/// Reads include_directories from the directory offset into `unit`: zero-
-/// terminated names up to an empty one. Returns the position after the byte
-/// that ended the list. Names beyond the 256th are passed over, so that the
-/// file table is still found where the list really ends, but not kept.
+/// Reads include_directories from `pos` into `unit`: zero-terminated names
+/// up to an empty one. Returns the position after the byte that ended the
+/// list. Names beyond the 256th are passed over, so that the file table is
+/// still found where the list really ends, but not kept.
 std::size_t ReadDirectoryTable(RunContext& run, OutputFile& file, const ByteReader& reader,
-                               const LineUnitHeader& header, LineUnitTables& unit);
+                               std::size_t pos, LineUnitTables& unit);
 
 /// Reads file_names from `pos` while the next byte is not 0 and fewer than
 /// 256 entries were read; a unit without files gets one empty entry.

@@ -1,6 +1,8 @@
 #include "dwarf/line/line_pass.h"
 
 #include "dwarf/line/line_header.h"
+#include "dwarf/line/standard_header.h"
+#include "dwarf/line/standard_program.h"
 
 namespace quenmar::dwarf {
 
@@ -15,6 +17,8 @@ LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
   input.dwarf_version = dwarf_version;
   input.address_size = elf.dwarf.address_size;
   input.rx_target = elf.header.e_machine == elf::kMachineRx;
+  input.line_str = SectionViewOf(reader, elf, elf.dwarf.debug_line_str);
+  input.str = SectionViewOf(reader, elf, elf.dwarf.debug_str);
   return input;
 }
 
@@ -48,22 +52,41 @@ void LinePass::ReadSection(std::size_t start, std::size_t end) {
 }
 
 std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
-  const ByteReader& reader = input_.reader;
-  const LineUnitHeader header = ReadLineUnitHeader(reader, unit_start);
-  TraceLineUnitHeader(run_, file_, reader, header);
-  unit_.Clear();
-  const std::size_t files_start = ReadDirectoryTable(run_, file_, reader, header, unit_);
-  ReadFileTable(run_, file_, reader, files_start, unit_);
-
-  // A unit_length reaching past the end of the file ends the program there.
-  const std::size_t program_end = reader.ClampEnd(unit_start, 4 + std::size_t{header.unit_length});
-  const std::size_t stop = RunLineProgram(reader, SettingsFor(header),
-                                          LineProgramOutput{run_, file_, rows_, files_},
-                                          header.program_start(), program_end);
+  const LineUnitHeader header = ReadLineUnitHeader(input_.reader, unit_start);
+  const std::size_t stop =
+      header.vendor_form() ? ReadVendorUnit(header) : ReadStandardUnit(unit_start);
   for (const FileEntry& file : unit_.files) {
     if (file.used_mark == 0) files_.RememberIncludeFile(file);
   }
   return stop;
+}
+
+std::size_t LinePass::ReadVendorUnit(const LineUnitHeader& header) {
+  const ByteReader& reader = input_.reader;
+  const std::size_t unit_start = header.unit_start;
+  TraceLineUnitHeader(run_, file_, reader, header);
+  unit_.Clear();
+  const std::size_t files_start =
+      ReadDirectoryTable(run_, file_, reader, header.directory_offset(), unit_);
+  ReadFileTable(run_, file_, reader, files_start, unit_);
+
+  // A unit_length reaching past the end of the file ends the program there.
+  const std::size_t program_end = reader.ClampEnd(unit_start, 4 + std::size_t{header.unit_length});
+  return RunLineProgram(reader, SettingsFor(header), LineProgramOutput{run_, file_, rows_, files_},
+                        header.program_start(), program_end);
+}
+
+// The next unit starts where this one ends, wherever its program stopped.
+std::size_t LinePass::ReadStandardUnit(std::size_t unit_start) {
+  const ByteReader& reader = input_.reader;
+  const StandardLineHeader header = ReadStandardLineHeader(reader, unit_start);
+  TraceStandardLineHeader(run_, file_, header);
+  unit_.Clear();
+  ReadStandardTables(run_, file_, reader, header, LineStringSections{input_.line_str, input_.str},
+                     unit_);
+  RunStandardLineProgram(reader, header, unit_, LineProgramOutput{run_, file_, rows_, files_},
+                         header.program_start, header.unit_end);
+  return header.unit_end;
 }
 
 LineProgramSettings LinePass::SettingsFor(const LineUnitHeader& header) {

@@ -5,6 +5,7 @@
 #include "common/byte_reader.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
+#include "dwarf/format/later_sections.h"
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
 #include "dwarf/line/line_rows.h"
@@ -23,6 +24,9 @@ struct LineInput {
   std::uint32_t dwarf_version = 2;
   std::uint32_t address_size = 4;  // the first unit's, for DW_LNE_set_address
   bool rx_target = false;
+  /// Where the names of DWARF 5 file tables may lie.
+  SectionView line_str;
+  SectionView str;
 };
 
 /// The line pass's input from what GetSection found.
@@ -47,6 +51,8 @@ class LinePass {
   std::size_t ReadLineUnit(std::size_t unit_start);
 
  private:
+  std::size_t ReadVendorUnit(const LineUnitHeader& header);
+  std::size_t ReadStandardUnit(std::size_t unit_start);
   LineProgramSettings SettingsFor(const LineUnitHeader& header);
 
   RunContext& run_;

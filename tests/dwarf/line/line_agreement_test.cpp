@@ -1,23 +1,25 @@
 // Agreement with an independent decoder. llvm-dwarfdump --debug-line -v
 // decodes every unit; the rows it reports are compared with the (address,
-// line) entries of the line file that a whole converter run writes.
+// line) entries of the line file that a whole converter run writes, and with
+// the file line each entry stands under.
 //
-// What is demanded: every row the decoder attributes to a unit's source file
-// (the first file with a source extension), with a line from 1 to 99,999 and
-// not an end-of-sequence row, is an entry of the line file.
+// What is demanded: every row the decoder shows with a line from 1 to
+// 99,999, end-of-sequence rows aside, is an entry of the line file under the
+// name of the row's file. Units with the vendor compilers' header (version 2
+// or 3, line_base -1, line_range 8, opcode_base 10 or 13) attribute every
+// row to the unit's source file (the first file with a source extension), so
+// there only that file's rows are demanded. Every other unit (GCC, LLVM) is
+// read by DWARF's rules and all its rows are demanded.
 //
-// What is tolerated, and why: the line file attributes every row of a unit
-// to its source file, so rows of other files may appear as well (they are
-// decoder rows all the same). Beyond the decoder's rows, an entry must be
-// explained by one of the converter's own rules:
+// What is tolerated, and why: beyond the decoder's rows, an entry must be
+// explained by one of the converter's own rules for vendor units:
 //  - outside RX, a special opcode that does not follow an extended opcode
 //    also records its new line at the address before its advance;
 //  - outside RX, DW_LNS_advance_line right after DW_LNE_set_address (or an
 //    end of sequence) records the new line at the current address;
 //  - the end of a sequence becomes an entry at its end address, one line
-//    below the sequence's highest pending line (any line is accepted there).
-// Only units whose line_base is -1 are compared: the converter always uses a
-// base of -1, so GCC's units (line_base -5 or -10) follow other arithmetic.
+//    below the sequence's highest pending line (any line is accepted there),
+//    in every unit.
 // The comparison is over the whole file, not per unit, because the line file
 // merges the sequences of all units.
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@ namespace quenmar {
 namespace {
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;  // address, line
+using NamedPair = std::pair<std::string, Pair>;        // file name, (address, line)
 
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -54,11 +57,11 @@ std::string FindProgram(const std::string& name) {
 
 // What the decoder says about one file.
 struct DecodedLines {
-  std::set<Pair> required;    // rows of source files that the line file must hold
-  std::set<Pair> explained;   // every pair the line file may hold
+  std::set<NamedPair> required;  // rows the line file must hold under their file
+  std::set<Pair> explained;      // every pair the line file may hold
   std::set<std::uint32_t> end_addresses;
   int units = 0;
-  int units_with_other_line_base = 0;
+  int standard_units = 0;
 };
 
 class VerboseLineDumpParser {
@@ -82,11 +85,15 @@ class VerboseLineDumpParser {
       fields >> address >> number >> column >> file;
       TakeRow(static_cast<std::uint32_t>(std::stoull(address, nullptr, 16)), number, file,
               line.find("end_sequence") != std::string::npos);
-    } else if (const std::size_t at = line.find("line_base: "); at != std::string::npos) {
-      line_base_ = std::stoi(line.substr(at + 11));
-      if (line_base_ != -1) ++out_.units_with_other_line_base;
-    } else if (const std::size_t name = line.find("name: \""); name != std::string::npos) {
-      files_.push_back(Unescape(line.substr(name + 7, line.size() - name - 8)));
+    } else if (const std::size_t name = line.find("name: "); name != std::string::npos) {
+      // name: "main.c", or name: .debug_line_str[0x00000002] = "main.c"
+      const std::size_t open = line.find('"', name);
+      const std::size_t close = line.rfind('"');
+      if (open != std::string::npos && close > open) {
+        files_.push_back(Unescape(line.substr(open + 1, close - open - 1)));
+      }
+    } else {
+      TakeHeaderField(line);
     }
   }
 
@@ -100,10 +107,35 @@ class VerboseLineDumpParser {
     return out;
   }
 
+  void TakeHeaderField(const std::string& line) {
+    const std::size_t colon = line.find(": ");
+    const std::size_t begin = line.find_first_not_of(' ');
+    if (colon == std::string::npos || begin >= colon) return;
+    const std::string field = line.substr(begin, colon - begin);
+    if (field != "version" && field != "line_base" && field != "line_range" &&
+        field != "opcode_base") {
+      return;
+    }
+    const int value = std::stoi(line.substr(colon + 2));
+    if (field == "version") version_ = value;
+    if (field == "line_base") line_base_ = value;
+    if (field == "line_range") line_range_ = value;
+    if (field == "opcode_base") {
+      opcode_base_ = value;
+      if (!VendorForm()) ++out_.standard_units;
+    }
+  }
+
+  bool VendorForm() const {
+    const bool vendor_opcode_base =
+        (version_ == 2 && opcode_base_ == 10) || (version_ == 3 && opcode_base_ == 13);
+    return vendor_opcode_base && line_base_ == -1 && line_range_ == 8;
+  }
+
   void StartUnit() {
     ++out_.units;
     files_.clear();
-    line_base_ = 0;
+    version_ = line_base_ = line_range_ = opcode_base_ = 0;
     previous_opcode_ = 0;
     special_advance_.reset();
     extended_address_.reset();
@@ -123,7 +155,7 @@ class VerboseLineDumpParser {
     } else if (opcode == 0 && !text.starts_with("DW_LNE_end_sequence")) {
       extended_address_.reset();  // the register is unchanged, but not tracked here
     } else if (opcode == 3 && text.starts_with("DW_LNS_advance_line")) {
-      if (!rx_ && previous_opcode_ == 0 && extended_address_) {
+      if (!rx_ && previous_opcode_ == 0 && extended_address_ && VendorForm()) {
         Explain(*extended_address_, static_cast<std::uint32_t>(*Operand(text, 10)));
       }
     } else if (text.starts_with("address += ")) {
@@ -133,17 +165,23 @@ class VerboseLineDumpParser {
   }
 
   void TakeRow(std::uint32_t address, std::uint32_t line, std::size_t file, bool end_sequence) {
-    if (line_base_ != -1) return;
     if (end_sequence) {
       out_.end_addresses.insert(address);
       extended_address_ = address;  // the converter keeps the end address
       return;
     }
     Explain(address, line);
-    if (!rx_ && special_advance_) Explain(address - *special_advance_, line);
-    if (file == SourceFileNumber() && line >= 1 && line <= 99999) {
-      out_.required.insert({address, line});
-    }
+    if (VendorForm() && !rx_ && special_advance_) Explain(address - *special_advance_, line);
+    if (line < 1 || line > 99999) return;
+    if (VendorForm() && file != SourceFileNumber()) return;
+    out_.required.insert({FileName(file), {address, line}});
+  }
+
+  // DWARF 5 numbers files from 0, earlier versions from 1.
+  std::string FileName(std::size_t file) const {
+    const std::size_t first = version_ >= 5 ? 0 : 1;
+    if (file < first || file - first >= files_.size()) return "";
+    return files_[file - first];
   }
 
   std::size_t SourceFileNumber() const {
@@ -158,7 +196,10 @@ class VerboseLineDumpParser {
   bool rx_;
   DecodedLines& out_;
   std::vector<std::string> files_;
+  int version_ = 0;
   int line_base_ = 0;
+  int line_range_ = 0;
+  int opcode_base_ = 0;
   std::uint8_t previous_opcode_ = 0;
   std::optional<std::uint32_t> special_advance_;
   std::optional<std::uint32_t> extended_address_;
@@ -173,16 +214,23 @@ DecodedLines Decode(const std::string& dumper, const std::string& path, bool rx)
   return decoded;
 }
 
-// The (address, line) entries of a line file, whatever their first character.
-std::vector<Pair> LineFileEntries(const std::string& text) {
-  std::vector<Pair> entries;
+// The (address, line) entries of a line file, whatever their first
+// character, each with the name of the file line it stands under.
+std::vector<NamedPair> LineFileEntries(const std::string& text) {
+  std::vector<NamedPair> entries;
   std::istringstream lines(text);
+  std::string file;
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 7 && line.compare(1, 6, "****  ") == 0 && line[0] != '-' && line[0] != '/') {
+      file = line.substr(7);
+      continue;
+    }
     const std::size_t at = line.find("0x");
     if (at > 1 || line.find("****") != std::string::npos) continue;
     unsigned address = 0, number = 0;
     if (std::sscanf(line.c_str() + at, "0x%X %u", &address, &number) == 2) {
-      entries.push_back({address, number});
+      entries.push_back({file, {address, number}});
     }
   }
   return entries;
@@ -198,16 +246,18 @@ Agreement CheckAgreement(const DecodedLines& decoded, const std::string& path) {
   testing::TempDir dir;
   dir.Write("in.abs", testing::ReadFileBytes(path));
   testing::RunQuenmar({"in.abs"}, dir.path());
-  const std::vector<Pair> entries = LineFileEntries(dir.Read("in.LIN"));
-  const std::set<Pair> written(entries.begin(), entries.end());
-  for (const Pair& row : decoded.required) {
-    EXPECT_TRUE(written.count(row)) << path << ": decoder row 0x" << std::hex << row.first
-                                    << std::dec << " line " << row.second << " missing";
+  const std::vector<NamedPair> entries = LineFileEntries(dir.Read("in.LIN"));
+  const std::set<NamedPair> written(entries.begin(), entries.end());
+  for (const NamedPair& row : decoded.required) {
+    EXPECT_TRUE(written.count(row)) << path << ": decoder row 0x" << std::hex << row.second.first
+                                    << std::dec << " line " << row.second.second << " of "
+                                    << row.first << " missing";
   }
-  for (const Pair& entry : written) {
-    EXPECT_TRUE(decoded.explained.count(entry) || decoded.end_addresses.count(entry.first))
-        << path << ": entry 0x" << std::hex << entry.first << std::dec << " line "
-        << entry.second << " unexplained";
+  for (const NamedPair& entry : written) {
+    const Pair& pair = entry.second;
+    EXPECT_TRUE(decoded.explained.count(pair) || decoded.end_addresses.count(pair.first))
+        << path << ": entry 0x" << std::hex << pair.first << std::dec << " line " << pair.second
+        << " of " << entry.first << " unexplained";
   }
   return {decoded.required.size(), entries.size()};
 }
@@ -221,29 +271,54 @@ class LineAgreement : public ::testing::Test {
   std::string dumper_;
 };
 
-TEST_F(LineAgreement, CorpusFilesWithLineBaseMinusOne) {
+bool IsRxElf(const std::string& image) {
+  const bool little = image[5] == 1;
+  const unsigned machine = little ? static_cast<unsigned char>(image[18]) |
+                                        static_cast<unsigned char>(image[19]) << 8
+                                  : static_cast<unsigned char>(image[18]) << 8 |
+                                        static_cast<unsigned char>(image[19]);
+  return machine == elf::kMachineRx;
+}
+
+// Every ELF file of the corpus, vendor and GCC alike.
+TEST_F(LineAgreement, CorpusFiles) {
   const std::string corpus = testing::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus";
-  std::size_t files_compared = 0;
+  std::size_t files_compared = 0, standard_files = 0;
   for (const auto& folder : std::filesystem::directory_iterator(corpus)) {
     if (!folder.path().filename().string().starts_with("elf-")) continue;
     for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
       const std::string path = file.path().string();
       const std::string image = testing::ReadFileBytes(path);
       if (image.size() < 20 || image.compare(0, 4, "\x7F" "ELF") != 0) continue;
-      const bool little = image[5] == 1;
-      const unsigned machine = little ? static_cast<unsigned char>(image[18]) |
-                                            static_cast<unsigned char>(image[19]) << 8
-                                      : static_cast<unsigned char>(image[18]) << 8 |
-                                            static_cast<unsigned char>(image[19]);
-      const DecodedLines decoded = Decode(dumper_, path, machine == elf::kMachineRx);
-      if (decoded.units == 0 || decoded.units_with_other_line_base > 0) continue;
+      const DecodedLines decoded = Decode(dumper_, path, IsRxElf(image));
+      if (decoded.units == 0) continue;
       SCOPED_TRACE(path);
       const Agreement agreement = CheckAgreement(decoded, path);
       EXPECT_GT(agreement.required, 0u);
       EXPECT_GE(agreement.entries, agreement.required);
       ++files_compared;
+      if (decoded.standard_units > 0) ++standard_files;
     }
+  }
+  EXPECT_GT(files_compared, 0u);
+  EXPECT_GT(standard_files, 0u);  // the GCC files
+}
+
+// The committed GCC and clang fixtures: DWARF 2 to 5, both byte orders.
+TEST_F(LineAgreement, ForeignFixtures) {
+  const std::filesystem::path fixtures =
+      std::filesystem::path(QUENMAR_SOURCE_DIR) / "tests" / "fixtures" / "foreign";
+  std::size_t files_compared = 0;
+  for (const auto& file : std::filesystem::directory_iterator(fixtures)) {
+    if (file.path().extension() != ".elf") continue;
+    const std::string path = file.path().string();
+    const DecodedLines decoded = Decode(dumper_, path, false);
+    SCOPED_TRACE(path);
+    EXPECT_EQ(decoded.standard_units, decoded.units);
+    const Agreement agreement = CheckAgreement(decoded, path);
+    EXPECT_GT(agreement.required, 0u);
+    ++files_compared;
   }
   EXPECT_GT(files_compared, 0u);
 }

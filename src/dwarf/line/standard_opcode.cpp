@@ -1,0 +1,91 @@
+#include "dwarf/line/standard_opcode.h"
+
+#include "common/run_context.h"
+
+namespace quenmar::dwarf {
+namespace {
+
+constexpr std::uint8_t kLastKnownStandardOpcode = 12;  // DW_LNS_set_isa
+
+LineOpKind ClassifyKnownStandardOpcode(std::uint8_t opcode) {
+  switch (opcode) {
+    case 1: return LineOpKind::kCopy;
+    case 2: return LineOpKind::kAdvancePc;
+    case 3: return LineOpKind::kAdvanceLine;
+    case 4: return LineOpKind::kSetFile;
+    case 5: return LineOpKind::kSetColumn;
+    case 8: return LineOpKind::kConstAddPc;
+    case 9: return LineOpKind::kFixedAdvancePc;
+    case 12: return LineOpKind::kSetIsa;
+    default: return LineOpKind::kNothing;  // negate_stmt, basic_block, prologue, epilogue
+  }
+}
+
+std::size_t SkipOperands(const ByteReader& reader, std::size_t pos, std::uint8_t count) {
+  for (std::uint8_t i = 0; i < count; ++i) {
+    std::uint32_t ignored = 0;
+    pos = reader.ReadULEB128(ignored, pos);
+  }
+  return pos;
+}
+
+void DecodeExtended(const ByteReader& reader, LineOp& op) {
+  op.sub_start = reader.ReadULEB128(op.operand, op.next);
+  op.sub_opcode = reader.U8(op.sub_start);
+  if (op.sub_opcode == kSetAddress && op.operand > 1) {
+    reader.ReadField(op.address_value, op.sub_start + 1, op.operand - 1);
+    op.address_mask = 0xFFFFFFFFu;
+  }
+  op.next = op.sub_start + op.operand;
+}
+
+}  // namespace
+
+LineOpKind ClassifyStandardUnitOpcode(std::uint8_t opcode, std::uint32_t opcode_base) {
+  if (opcode == 0) return LineOpKind::kExtended;
+  if (opcode >= opcode_base) return LineOpKind::kSpecial;
+  if (opcode > kLastKnownStandardOpcode) return LineOpKind::kNothing;
+  return ClassifyKnownStandardOpcode(opcode);
+}
+
+LineOp DecodeStandardLineOp(const ByteReader& reader, std::size_t pos,
+                            const StandardLineHeader& header) {
+  LineOp op;
+  op.opcode = reader.U8(pos);
+  op.kind = ClassifyStandardUnitOpcode(op.opcode, header.opcode_base);
+  op.next = pos + 1;
+  switch (op.kind) {
+    case LineOpKind::kExtended:
+      DecodeExtended(reader, op);
+      break;
+    case LineOpKind::kAdvancePc:
+    case LineOpKind::kSetFile:
+    case LineOpKind::kSetColumn:
+    case LineOpKind::kSetIsa:
+      op.next = reader.ReadULEB128(op.operand, op.next);
+      break;
+    case LineOpKind::kAdvanceLine:
+      op.next = reader.ReadSLEB128(op.signed_operand, op.next);
+      break;
+    case LineOpKind::kFixedAdvancePc:
+      op.next = reader.ReadField(op.operand, op.next, 2);
+      break;
+    case LineOpKind::kNothing:
+      if (op.opcode > kLastKnownStandardOpcode) {
+        op.next = SkipOperands(reader, op.next, header.standard_opcode_lengths[op.opcode - 1]);
+      }
+      break;
+    default:
+      break;
+  }
+  return op;
+}
+
+std::string StandardLineOpLabel(std::uint8_t opcode, std::uint32_t opcode_base) {
+  if (opcode != 0 && opcode >= opcode_base) {
+    return FormatText("DW_special(0x%02X)          ", static_cast<unsigned>(opcode));
+  }
+  return LineOpLabel(opcode, 3);
+}
+
+}  // namespace quenmar::dwarf
