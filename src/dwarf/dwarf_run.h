@@ -40,10 +40,10 @@ struct DwarfRun {
   std::uint32_t unit_version = 0;
   /// How the unit being converted is read (set from its header and its
   /// compile-unit entry before its entries are walked).
-  UnitDialect dialect;
+  UnitDialect dialect{};
   /// The string, address, range and list sections of DWARF 3 to 5, as
   /// StartDebugInfo found them.
-  LaterSections later;
+  LaterSections later{};
 };
 
 }  // namespace quenmar::dwarf
