@@ -30,7 +30,10 @@ class LocationExpr {
   /// Operands written one by one, for operations without a helper.
   LocationExpr& Uleb(std::uint32_t value) { writer_.ULEB(value); return *this; }
   LocationExpr& Sleb(std::int32_t value) { writer_.SLEB(value); return *this; }
-  LocationExpr& Bytes(const std::vector<std::uint8_t>& bytes) { writer_.Bytes(bytes); return *this; }
+  LocationExpr& Bytes(const std::vector<std::uint8_t>& bytes) {
+    writer_.Bytes(bytes);
+    return *this;
+  }
   const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
 
  private:
@@ -55,7 +58,10 @@ class LocListBuilder {
   /// new base.
   LocListBuilder& BaseAddress(std::uint32_t base);
   /// Bytes as they are, for lists cut short or spoilt.
-  LocListBuilder& Raw(const std::vector<std::uint8_t>& bytes) { writer_.Bytes(bytes); return *this; }
+  LocListBuilder& Raw(const std::vector<std::uint8_t>& bytes) {
+    writer_.Bytes(bytes);
+    return *this;
+  }
   /// The offset the next list will start at.
   std::size_t size() const { return writer_.size(); }
   const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
@@ -92,7 +98,10 @@ class LocListsBuilder {
   /// GCC's DW_LLE_GNU_view_pair: two view numbers, no expression.
   LocListsBuilder& ViewPair(std::uint32_t begin_view, std::uint32_t end_view);
   /// Bytes as they are (an unknown entry kind, a spoilt length).
-  LocListsBuilder& Raw(const std::vector<std::uint8_t>& bytes) { writer_.Bytes(bytes); return *this; }
+  LocListsBuilder& Raw(const std::vector<std::uint8_t>& bytes) {
+    writer_.Bytes(bytes);
+    return *this;
+  }
   std::size_t size() const { return writer_.size(); }
   std::vector<std::uint8_t> bytes() const;
 

@@ -87,7 +87,8 @@ bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint
   const std::uint8_t code = block.U8(0);
   const LocationOp op = FirstOperation(dwarf, block);
   const bool in_place = code == kOpAddr || code == kOpConst4u || code == kOpConst4s;
-  const bool indexed = (IsAddressIndexOp(code) || IsConstantIndexOp(code)) && op.indexed_value_found;
+  const bool indexed =
+      (IsAddressIndexOp(code) || IsConstantIndexOp(code)) && op.indexed_value_found;
   if (!in_place && !indexed) return false;
   address = op.value;
   return true;

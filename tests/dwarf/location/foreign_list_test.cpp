@@ -220,7 +220,11 @@ TEST(ForeignLocLists, HostileListsEndWithoutInventedRows) {
       {"startx index past .debug_addr",
        entries(list().StartxEndx(5, 1, reg2).StartxLength(3, 4, reg2).EndOfList()), {}},
       {"offset pair after an unknown base",
-       entries(list().BaseAddressx(9).OffsetPair(0, 4, reg2).BaseAddress(0x100).OffsetPair(0, 4, reg2)
+       entries(list()
+                   .BaseAddressx(9)
+                   .OffsetPair(0, 4, reg2)
+                   .BaseAddress(0x100)
+                   .OffsetPair(0, 4, reg2)
                    .EndOfList()),
        {{0, 0x100, 0x104, 0x52, 0, 0}}},
       {"unknown entry kind ends the list",
