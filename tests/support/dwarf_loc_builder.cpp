@@ -44,6 +44,11 @@ LocationExpr& LocationExpr::Const4s(std::int32_t value) {
   return *this;
 }
 
+LocationExpr& LocationExpr::Addrx(std::uint32_t index, std::uint8_t code) {
+  writer_.U8(code).ULEB(index);
+  return *this;
+}
+
 void LocListBuilder::Address(std::uint32_t value) {
   if (address_size_ == 2) writer_.U16(value);
   else writer_.U32(value);
@@ -70,5 +75,113 @@ LocListBuilder& LocListBuilder::End() {
   Address(0);
   return *this;
 }
+
+LocListBuilder& LocListBuilder::BaseAddress(std::uint32_t base) {
+  Address(address_size_ == 2 ? 0xFFFF : 0xFFFFFFFF);
+  Address(base);
+  return *this;
+}
+
+namespace {
+
+// The unit length of a DWARF 5 section header counts what follows it.
+std::vector<std::uint8_t> WithUnitLength(const ByteWriter& writer) {
+  ByteWriter out(writer.big_endian());
+  out.Bytes(writer.bytes());
+  out.PatchU32(0, static_cast<std::uint32_t>(writer.size() - 4));
+  return out.bytes();
+}
+
+}  // namespace
+
+LocListsBuilder::LocListsBuilder(bool big_endian, unsigned address_size)
+    : writer_(big_endian), address_size_(address_size) {
+  writer_.U32(0).U16(5).U8(address_size).U8(0).U32(0);
+}
+
+void LocListsBuilder::Address(std::uint32_t value) {
+  if (address_size_ == 2) writer_.U16(value);
+  else writer_.U32(value);
+}
+
+void LocListsBuilder::Expression(const std::vector<std::uint8_t>& expression) {
+  writer_.ULEB(static_cast<std::uint32_t>(expression.size())).Bytes(expression);
+}
+
+LocListsBuilder& LocListsBuilder::BaseAddressx(std::uint32_t index) {
+  writer_.U8(0x01).ULEB(index);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::StartxEndx(std::uint32_t begin_index, std::uint32_t end_index,
+                                             const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x02).ULEB(begin_index).ULEB(end_index);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::StartxLength(std::uint32_t begin_index, std::uint32_t length,
+                                               const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x03).ULEB(begin_index).ULEB(length);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::OffsetPair(std::uint32_t begin, std::uint32_t end,
+                                             const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x04).ULEB(begin).ULEB(end);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::DefaultLocation(const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x05);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::BaseAddress(std::uint32_t base) {
+  writer_.U8(0x06);
+  Address(base);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::StartEnd(std::uint32_t begin, std::uint32_t end,
+                                           const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x07);
+  Address(begin);
+  Address(end);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::StartLength(std::uint32_t begin, std::uint32_t length,
+                                              const std::vector<std::uint8_t>& expression) {
+  writer_.U8(0x08);
+  Address(begin);
+  writer_.ULEB(length);
+  Expression(expression);
+  return *this;
+}
+
+LocListsBuilder& LocListsBuilder::ViewPair(std::uint32_t begin_view, std::uint32_t end_view) {
+  writer_.U8(0x09).ULEB(begin_view).ULEB(end_view);
+  return *this;
+}
+
+std::vector<std::uint8_t> LocListsBuilder::bytes() const { return WithUnitLength(writer_); }
+
+DebugAddrBuilder::DebugAddrBuilder(bool big_endian, unsigned address_size)
+    : writer_(big_endian), address_size_(address_size) {
+  writer_.U32(0).U16(5).U8(address_size).U8(0);
+}
+
+DebugAddrBuilder& DebugAddrBuilder::Address(std::uint32_t value) {
+  if (address_size_ == 2) writer_.U16(value);
+  else writer_.U32(value);
+  return *this;
+}
+
+std::vector<std::uint8_t> DebugAddrBuilder::bytes() const { return WithUnitLength(writer_); }
 
 }  // namespace quenmar::testing

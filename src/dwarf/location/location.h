@@ -16,6 +16,10 @@ namespace quenmar::dwarf {
 enum class TargetFamily { kRx, kSh, kH8_300, kExtended };
 TargetFamily TargetFor(std::uint32_t e_machine);
 
+/// The DWARF register number of the target's stack pointer, as the
+/// DW_OP_reg and DW_OP_breg codes of each family count it.
+std::uint32_t StackPointerRegister(TargetFamily target);
+
 /// One decoded DW_OP operation. Handed over cleared; the decoder fills only
 /// what the operation defines.
 struct LocationOp {
@@ -23,7 +27,36 @@ struct LocationOp {
   std::int32_t operand1 = 0;
   std::int32_t operand2 = 0;
   std::uint32_t value = 0;  // DW_OP_addr address, DW_OP_const4u/s constant
+  /// DW_OP_addrx, DW_OP_constx and their GNU forerunners (foreign units):
+  /// `value` holds the .debug_addr entry; false when the index lies outside
+  /// the unit's table, and `value` is then 0.
+  bool indexed_value_found = false;
 };
+
+/// The .debug_addr table of a foreign unit, by which DW_OP_addrx,
+/// DW_OP_constx and the DW_LLE_*x list entries name their addresses.
+struct AddressTable {
+  ByteReader bytes;                // the .debug_addr section
+  std::uint32_t base = 0;          // DW_AT_addr_base: the unit's entry 0
+  std::uint32_t address_size = 4;  // the size of each entry
+
+  /// The entry at `index`; false, and `address` unchanged, when the entry
+  /// does not lie wholly inside the section.
+  bool Read(std::uint32_t index, std::uint32_t& address) const;
+};
+
+/// How the operations of one unit are decoded: the address size, the
+/// target's register names and, for a unit that GCC or LLVM wrote, the
+/// operations of DWARF 3 to 5 with the unit's .debug_addr table.
+struct OperationSet {
+  std::uint32_t address_size = 4;
+  TargetFamily target = TargetFamily::kRx;
+  bool foreign = false;
+  AddressTable addresses{};  // foreign units only
+};
+
+/// The operation set of the unit being converted (`dwarf.dialect`).
+OperationSet OperationSetOf(const DwarfRun& dwarf);
 
 /// The frame base of the current subprogram: op and operands of the first
 /// operation of its DW_AT_frame_base block; all zero when none was seen.
@@ -34,9 +67,16 @@ struct FrameBaseState {
 };
 
 /// Decodes the operation at `pos` of `bytes` (a location block held in an
-/// attribute's value area, or .debug_loc in the image) into `op` and, when
-/// `text` is given, sets it to the trace text. Returns the position after
-/// the operation.
+/// attribute's value area, or a location list's expression) into `op` and,
+/// when `text` is given, sets it to the trace text. Returns the position
+/// after the operation. A vendor set knows the DWARF 2 operations only (any
+/// other code consumes its code byte alone); a foreign set steps over every
+/// operation of DWARF 2 to 5 and the GNU extensions with its operands,
+/// never beyond the end of `bytes` for an operand of declared length.
+std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, const OperationSet& ops,
+                             LocationOp& op, std::string* text);
+
+/// The vendor operation set: DecodeLocationOp with the DWARF 2 table.
 std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
                              TargetFamily target, LocationOp& op, std::string* text);
 
@@ -82,19 +122,26 @@ BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& blo
                                     const FrameBaseState& frame_base);
 
 /// The frame-base state a DW_FORM_block1 DW_AT_frame_base sets: op and
-/// operands of its first operation.
+/// operands of its first operation. In a foreign unit a frame base of
+/// DW_OP_call_frame_cfa is the target's stack pointer as it stood at the
+/// call, so its locals are named relative to that register
+/// (DW_OP_breg<SP>).
 FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block);
 
 /// DW_AT_location or DW_AT_low_pc of a label in DW_FORM_block1: the value of
-/// a first DW_OP_addr, DW_OP_const4u or DW_OP_const4s; false for any other
-/// first operation (`address` is then unchanged).
+/// a first DW_OP_addr, DW_OP_const4u or DW_OP_const4s (in a foreign unit
+/// also a DW_OP_addrx or DW_OP_constx found in .debug_addr); false for any
+/// other first operation (`address` is then unchanged).
 bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address);
 
 /// A DW_FORM_data4 location or frame base: reads the list at that offset of
 /// .debug_loc with `base` into the record's rows and sets regcode, regop1,
 /// regop2 from row 0 and regn. Leaves ident alone. Without a recorded
 /// .debug_loc, or with an offset outside it, the rows are all zero (regcode
-/// 0, regn unchanged).
+/// 0, regn unchanged). In a foreign unit the list is read as the DWARF
+/// standard writes it: from .debug_loc (DWARF 2 to 4, two-byte expression
+/// lengths, base-address selection entries) or, in a DWARF 5 unit, from
+/// .debug_loclists at that offset from the section start.
 void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
                        std::uint32_t base, SymbolRecord& record);
 

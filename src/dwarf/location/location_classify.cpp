@@ -1,5 +1,6 @@
 // What a DW_AT_location, DW_AT_frame_base or label address says about a
 // symbol. Only the first operation of a block counts.
+#include "dwarf/location/foreign_lists.h"
 #include "dwarf/location/loc_section.h"
 #include "dwarf/location/location.h"
 #include "dwarf/location/location_codes.h"
@@ -11,7 +12,7 @@ TargetFamily TargetOf(const DwarfRun& dwarf) { return TargetFor(dwarf.elf.header
 
 LocationOp FirstOperation(const DwarfRun& dwarf, const ByteReader& block) {
   LocationOp op;
-  DecodeLocationOp(block, 0, dwarf.elf.dwarf.address_size, TargetOf(dwarf), op, nullptr);
+  DecodeLocationOp(block, 0, OperationSetOf(dwarf), op, nullptr);
   return op;
 }
 
@@ -50,7 +51,9 @@ BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& blo
   BlockLocation location;
   if (code == 0) {
     location.kind = BlockLocation::Kind::kNon;
-  } else if (code == kOpAddr) {
+  } else if (code == kOpAddr || (IsAddressIndexOp(code) && op.indexed_value_found)) {
+    // DW_OP_addrx names the address by its .debug_addr entry; the vendor
+    // table does not know it, so it is never found in a vendor unit.
     location.kind = BlockLocation::Kind::kAddress;
     location.address = op.value;
   } else if (IsRegOp(code) || IsBregOp(code) || code == kOpBregx) {
@@ -71,25 +74,38 @@ BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& blo
 }
 
 FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block) {
+  // GCC's frame base is the canonical frame address: the value the stack
+  // pointer had at the call. Its locals are named relative to that register.
+  if (dwarf.dialect.foreign && block.U8(0) == kOpCallFrameCfa) {
+    return {kOpBreg0 + StackPointerRegister(TargetOf(dwarf)), 0, 0};
+  }
   const LocationOp op = FirstOperation(dwarf, block);
   return {op.op, op.operand1, op.operand2};
 }
 
 bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address) {
   const std::uint8_t code = block.U8(0);
-  if (code != kOpAddr && code != kOpConst4u && code != kOpConst4s) return false;
-  address = FirstOperation(dwarf, block).value;
+  const LocationOp op = FirstOperation(dwarf, block);
+  const bool in_place = code == kOpAddr || code == kOpConst4u || code == kOpConst4s;
+  const bool indexed =
+      (IsAddressIndexOp(code) || IsConstantIndexOp(code)) && op.indexed_value_found;
+  if (!in_place && !indexed) return false;
+  address = op.value;
   return true;
 }
 
 void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
                        std::uint32_t base, SymbolRecord& record) {
   record.floc = {};
-  const LocSectionView section = RecordedLocSection(dwarf);
-  // An offset outside .debug_loc leaves the rows zero rather than reading
-  // whatever the image holds there.
-  if (list_offset < section.bytes.size()) {
-    ReadLocationList(dwarf, trace, base, record.floc, section.ImagePosition(list_offset));
+  if (dwarf.dialect.foreign) {
+    ReadForeignLocationList(dwarf, trace, base, record.floc, list_offset);
+  } else {
+    const LocSectionView section = RecordedLocSection(dwarf);
+    // An offset outside .debug_loc leaves the rows zero rather than reading
+    // whatever the image holds there.
+    if (list_offset < section.bytes.size()) {
+      ReadLocationList(dwarf, trace, base, record.floc, section.ImagePosition(list_offset));
+    }
   }
   const FlocRow& first = record.floc[0];
   record.regcode = first.regcode;

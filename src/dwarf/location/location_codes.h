@@ -17,11 +17,25 @@ inline constexpr std::uint32_t kOpRegx = 0x90;
 inline constexpr std::uint32_t kOpFbreg = 0x91;
 inline constexpr std::uint32_t kOpBregx = 0x92;
 inline constexpr std::uint32_t kOpPiece = 0x93;
+// Operations of DWARF 3 to 5 and the GNU extensions, read in foreign units.
+inline constexpr std::uint32_t kOpCallFrameCfa = 0x9C;
+inline constexpr std::uint32_t kOpAddrx = 0xA1;
+inline constexpr std::uint32_t kOpConstx = 0xA2;
+inline constexpr std::uint32_t kOpGnuAddrIndex = 0xFB;
+inline constexpr std::uint32_t kOpGnuConstIndex = 0xFC;
 
 /// Codes from here up are register pairs (DW_OP_regA << 8) | DW_OP_regB.
 inline constexpr std::uint32_t kRegisterPairBase = 0x5000;
 
 constexpr bool IsRegOp(std::uint32_t code) { return code >= kOpReg0 && code <= kOpReg31; }
 constexpr bool IsBregOp(std::uint32_t code) { return code >= kOpBreg0 && code <= kOpBreg31; }
+/// An address named by its index into .debug_addr (foreign units).
+constexpr bool IsAddressIndexOp(std::uint32_t code) {
+  return code == kOpAddrx || code == kOpGnuAddrIndex;
+}
+/// A constant named by its index into .debug_addr (foreign units).
+constexpr bool IsConstantIndexOp(std::uint32_t code) {
+  return code == kOpConstx || code == kOpGnuConstIndex;
+}
 
 }  // namespace quenmar::dwarf

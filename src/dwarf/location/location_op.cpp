@@ -9,83 +9,10 @@
 #include "common/run_context.h"
 #include "dwarf/location/location.h"
 #include "dwarf/location/location_codes.h"
+#include "dwarf/location/op_shape.h"
 
 namespace quenmar::dwarf {
 namespace {
-
-// How the operands after the code byte are read and shown.
-enum class Operands {
-  kNone,      // "name(0x%X)"
-  kLiteral,   // DW_OP_lit0..31
-  kAddress,   // address-size bytes, shown as file bytes
-  kBytes,     // a fixed number of bytes, shown as file bytes
-  kUleb,      // "[0x%X]" of the ULEB128 value
-  kSleb,      // "[0x%X]" of the SLEB128 value
-  kReg,       // DW_OP_reg0..31
-  kBreg,      // DW_OP_breg0..31
-  kRegx,
-  kFbreg,
-  kBregx,
-  kPiece,
-  kSize,      // DW_OP_deref_size, DW_OP_xderef_size
-  kUnknown,
-};
-
-struct OpShape {
-  const char* name = nullptr;
-  Operands operands = Operands::kUnknown;
-  unsigned bytes = 0;  // kBytes only
-};
-
-// The operations without operands between 0x12 and 0x2E; null where the code
-// has operands (pick, plus_uconst, bra).
-constexpr const char* kStackOpNames[] = {
-    "DW_OP_dup",  "DW_OP_drop", "DW_OP_over",  nullptr,      "DW_OP_swap",  "DW_OP_rot",
-    "DW_OP_xderef", "DW_OP_abs", "DW_OP_and",  "DW_OP_div",  "DW_OP_minus", "DW_OP_mod",
-    "DW_OP_mul",  "DW_OP_neg",  "DW_OP_not",   "DW_OP_or",   "DW_OP_plus",  nullptr,
-    "DW_OP_shl",  "DW_OP_shr",  "DW_OP_shra",  "DW_OP_xor",  nullptr,       "DW_OP_eq",
-    "DW_OP_ge",   "DW_OP_gt",   "DW_OP_le",    "DW_OP_lt",   "DW_OP_ne",
-};
-constexpr std::uint8_t kFirstStackOp = 0x12;
-static_assert(sizeof kStackOpNames / sizeof kStackOpNames[0] == 0x2E - 0x12 + 1);
-
-OpShape ShapeOf(std::uint8_t code) {
-  switch (code) {
-    case 0x03: return {"DW_OP_addr", Operands::kAddress};
-    case 0x06: return {"DW_OP_deref", Operands::kNone};
-    case 0x08: return {"DW_OP_const1u", Operands::kBytes, 1};
-    case 0x09: return {"DW_OP_const1s", Operands::kBytes, 1};
-    case 0x0A: return {"DW_OP_const2u", Operands::kBytes, 2};
-    case 0x0B: return {"DW_OP_const2s", Operands::kBytes, 2};
-    case 0x0C: return {"DW_OP_const4u", Operands::kBytes, 4};
-    case 0x0D: return {"DW_OP_const4s", Operands::kBytes, 4};
-    case 0x0E: return {"DW_OP_const8u", Operands::kBytes, 8};
-    case 0x0F: return {"DW_OP_const8s", Operands::kBytes, 8};
-    case 0x10: return {"DW_OP_constu", Operands::kUleb};
-    case 0x11: return {"DW_OP_consts", Operands::kSleb};
-    case 0x15: return {"DW_OP_pick", Operands::kBytes, 1};
-    case 0x23: return {"DW_OP_plus_uconst", Operands::kUleb};
-    case 0x28: return {"DW_OP_bra", Operands::kBytes, 2};
-    case 0x2F: return {"DW_OP_skip", Operands::kBytes, 2};
-    case 0x90: return {"DW_OP_regx", Operands::kRegx};
-    case 0x91: return {"DW_OP_fbreg", Operands::kFbreg};
-    case 0x92: return {"DW_OP_bregx", Operands::kBregx};
-    case 0x93: return {"DW_OP_piece", Operands::kPiece};
-    case 0x94: return {"DW_OP_deref_size", Operands::kSize};
-    case 0x95: return {"DW_OP_xderef_size", Operands::kSize};
-    case 0x96: return {"DW_OP_nop", Operands::kNone};
-    case 0xE0: return {"DW_OP_lo_user", Operands::kNone};
-    case 0xFF: return {"DW_OP_hi_user", Operands::kNone};
-    default: break;
-  }
-  if (code >= kFirstStackOp && code <= 0x2E && kStackOpNames[code - kFirstStackOp]) {
-    return {kStackOpNames[code - kFirstStackOp], Operands::kNone};
-  }
-  if (code >= 0x30 && code <= 0x4F) return {nullptr, Operands::kLiteral};
-  if (IsRegOp(code)) return {nullptr, Operands::kReg};
-  if (IsBregOp(code)) return {nullptr, Operands::kBreg};
-  return {};
-}
 
 // The trace text is made only when someone asks for it (`text` not null).
 void AssignFormat(std::string* text, const char* format, ...) QUENMAR_PRINTF(2, 3);
@@ -116,12 +43,92 @@ void AppendRegisterName(TargetFamily target, const LocationOp& op, std::string* 
   if (FormatRegisterName(target, name, op.op, op.operand1, op.operand2)) *text += name.view();
 }
 
+// An operand of declared length (an implicit value, an entry-value block, a
+// typed constant) ends at the latest with the bytes it is read from, so a
+// hostile length can neither overflow a position nor send a list beyond
+// its section.
+std::size_t SkipDeclared(const ByteReader& bytes, std::size_t pos, std::size_t length) {
+  if (bytes.Contains(pos, length)) return pos + length;
+  return std::max(pos, bytes.size());
+}
+
+// The size of a value that DW_OP_GNU_encoded_addr stores after its
+// pointer-encoding byte (the DW_EH_PE format in the low four bits); 0 for a
+// LEB128 format, which the caller reads itself.
+unsigned EncodedValueSize(std::uint8_t encoding, std::uint32_t address_size) {
+  switch (encoding & 0x0F) {
+    case 0x00: return address_size;  // DW_EH_PE_absptr
+    case 0x02: case 0x0A: return 2;  // udata2, sdata2
+    case 0x03: case 0x0B: return 4;  // udata4, sdata4
+    case 0x04: case 0x0C: return 8;  // udata8, sdata8
+    default: return 0;
+  }
+}
+
+std::size_t DecodeEncodedAddress(const ByteReader& bytes, std::size_t pos,
+                                 std::uint32_t address_size, const OpShape& shape,
+                                 std::uint8_t code, std::string* text) {
+  const std::uint8_t encoding = bytes.U8(pos);
+  AssignFormat(text, "%s(0x%X)[0x%X]", shape.name, code, encoding);
+  const std::uint8_t format = encoding & 0x0F;
+  std::uint32_t ignored = 0;
+  if (format == 0x01 || format == 0x09) return bytes.ReadULEB128(ignored, pos + 1);
+  return SkipDeclared(bytes, pos + 1, EncodedValueSize(encoding, address_size));
+}
+
+// The operand layouts that only foreign units have. Returns the position
+// after the operation.
+std::size_t DecodeLaterOperands(const ByteReader& bytes, std::size_t pos, const OperationSet& ops,
+                                const OpShape& shape, std::uint8_t code, LocationOp& op,
+                                std::string* text) {
+  std::uint32_t first = 0, second = 0;
+  switch (shape.operands) {
+    case Operands::kIndex:
+      pos = bytes.ReadULEB128(first, pos);
+      op.indexed_value_found = ops.addresses.Read(first, op.value);
+      AssignFormat(text, "%s(0x%X)[0x%X]", shape.name, code, first);
+      return pos;
+    case Operands::kTwoUleb:
+      pos = bytes.ReadULEB128(first, pos);
+      pos = bytes.ReadULEB128(second, pos);
+      AssignFormat(text, "%s(0x%X)[0x%X][0x%X]", shape.name, code, first, second);
+      return pos;
+    case Operands::kSizedBlock:
+      pos = bytes.ReadULEB128(first, pos);
+      AssignFormat(text, "%s(0x%X)[0x%X]", shape.name, code, first);
+      return SkipDeclared(bytes, pos, first);
+    case Operands::kTypedConst:
+      pos = bytes.ReadULEB128(first, pos);
+      second = bytes.U8(pos);
+      AssignFormat(text, "%s(0x%X)[0x%X][0x%X]", shape.name, code, first, second);
+      return SkipDeclared(bytes, pos + 1, second);
+    case Operands::kSizeUleb:
+      first = bytes.U8(pos);
+      pos = bytes.ReadULEB128(second, pos + 1);
+      AssignFormat(text, "%s(0x%X)[0x%X][0x%X]", shape.name, code, first, second);
+      return pos;
+    case Operands::kRefSleb: {
+      std::int32_t offset = 0;
+      pos = bytes.ReadField(first, pos, kOffsetSize);
+      pos = bytes.ReadSLEB128(offset, pos);
+      AssignFormat(text, "%s(0x%X)[0x%X][%d]", shape.name, code, first, offset);
+      return pos;
+    }
+    case Operands::kEncodedAddr:
+      return DecodeEncodedAddress(bytes, pos, ops.address_size, shape, code, text);
+    default:
+      return pos;
+  }
+}
+
 }  // namespace
 
-std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
-                             TargetFamily target, LocationOp& op, std::string* text) {
+std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, const OperationSet& ops,
+                             LocationOp& op, std::string* text) {
   const std::uint8_t code = bytes.U8(pos);
-  const OpShape shape = ShapeOf(code);
+  const OpShape shape = ops.foreign ? ForeignShapeOf(code) : VendorShapeOf(code);
+  const std::uint32_t address_size = ops.address_size;
+  const TargetFamily target = ops.target;
   std::size_t next = pos + 1;
   switch (shape.operands) {
     case Operands::kNone:
@@ -197,9 +204,19 @@ std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint
       // Only the code byte is consumed; decoding goes on with the next byte.
       AssignFormat(text, "DW_OP_\?\?\?\?\?\?(0x%X)", code);
       return next;
+    default:
+      return DecodeLaterOperands(bytes, next, ops, shape, code, op, text);
   }
   AppendRegisterName(target, op, text);
   return next;
+}
+
+std::size_t DecodeLocationOp(const ByteReader& bytes, std::size_t pos, std::uint32_t address_size,
+                             TargetFamily target, LocationOp& op, std::string* text) {
+  OperationSet vendor;
+  vendor.address_size = address_size;
+  vendor.target = target;
+  return DecodeLocationOp(bytes, pos, vendor, op, text);
 }
 
 }  // namespace quenmar::dwarf
