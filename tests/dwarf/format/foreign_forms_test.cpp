@@ -126,7 +126,9 @@ TEST(ForeignForms, EachFormGivesTheRulesTheVendorShapedValue) {
       } else if (c.form_seen == kFormRefAddr) {
         EXPECT_EQ(value.Number(), b.target);
       }
-      if (!c.text.empty() && c.form_seen != kFormString) EXPECT_EQ(value.text(), c.text);
+      if (!c.text.empty() && c.form_seen != kFormString) {
+        EXPECT_EQ(value.text(), c.text);
+      }
 
       std::uint32_t form_read = 0;
       EXPECT_EQ(SkipForeignAttribute(reader, 4, c.form, b.value_pos, form_read), next);
@@ -159,8 +161,11 @@ TEST(ForeignForms, IndexesAndOffsetsPastTheirTablesReadNothingOutside) {
     EXPECT_EQ(ReadForeignAttribute(reader, forms, {kAtName, c.form}, value, b.value_pos),
               b.entry_end);
     EXPECT_EQ(value.form, c.form_seen);
-    EXPECT_EQ(value.text_view().empty() || c.form_seen != kFormString, true);
-    if (c.form_seen != kFormString) EXPECT_EQ(value.Number(), *c.number);
+    if (c.form_seen == kFormString) {
+      EXPECT_EQ(value.text_view(), "");
+    } else {
+      EXPECT_EQ(value.Number(), *c.number);
+    }
   }
 }
 
