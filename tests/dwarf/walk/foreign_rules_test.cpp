@@ -379,12 +379,10 @@ TEST(ForeignRules, RangesCutOffOrPastTheSectionReadNothingOutside) {
     dw.SetSection(".debug_ranges", w.bytes());
     const Converted converted = Convert(dw);
     EXPECT_EQ(converted.unit.name.view(), "r.c");
-    if (offset == 0) {
-      EXPECT_EQ(converted.unit.fstart, 0x1000u);
-    } else if (offset > 8) {
-      EXPECT_EQ(converted.unit.fstart, 0u);
-      EXPECT_EQ(converted.unit.fend, 0u);
-    }
+    // From 0: the whole first pair; the cut pair reads as (0x2000, 0), an
+    // empty range. From 8 only the cut pair is left.
+    EXPECT_EQ(converted.unit.fstart, offset == 0 ? 0x1000u : 0u);
+    EXPECT_EQ(converted.unit.fend, offset == 0 ? 0x1080u : 0u);
   }
 }
 
