@@ -254,7 +254,9 @@ void DwarfBuilder::WriteValue(ByteWriter& out, std::uint32_t form, const DwarfVa
     case kUdata: case kRefUdata: case kStrx: case kAddrx: case kLoclistx: case kRnglistx:
       out.ULEB(static_cast<std::uint32_t>(number));
       return;
-    case kExprloc: out.ULEB(static_cast<std::uint32_t>(value.block.size())).Bytes(value.block); return;
+    case kExprloc:
+      out.ULEB(static_cast<std::uint32_t>(value.block.size())).Bytes(value.block);
+      return;
     case kData16: {
       std::vector<std::uint8_t> bytes = value.block;
       bytes.resize(16);

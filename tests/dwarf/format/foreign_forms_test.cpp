@@ -61,7 +61,8 @@ std::vector<ForeignFormCase> Cases() {
   for (const std::uint32_t form : {kFormStrx1, kFormStrx2, kFormStrx3, kFormStrx4}) {
     cases.push_back({"strxN", form, Str("epsilon"), kFormString, 0, "epsilon"});
   }
-  for (const std::uint32_t form : {kFormAddrx, kFormAddrx1, kFormAddrx2, kFormAddrx3, kFormAddrx4}) {
+  for (const std::uint32_t form :
+       {kFormAddrx, kFormAddrx1, kFormAddrx2, kFormAddrx3, kFormAddrx4}) {
     cases.push_back({"addrxN", form, Num(0x12345678), kFormAddr, 0x12345678, ""});
   }
   return cases;

@@ -1,6 +1,7 @@
 // The rules only GCC and LLVM units need, each on a small unit written with
 // the forms those compilers use (strp names, ref4 types, flag_present,
-// exprloc locations, constant high_pc).
+// exprloc locations, constant high_pc). In the list of the abbreviations
+// below, "flag" is flag_present, "len" a data4 high_pc, "off" sec_offset.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,31 +17,30 @@ namespace {
 using namespace quenmar::testing;
 
 enum GnuAbbrev : std::uint32_t {
-  kGUnit = 1,           // compile_unit (children): producer strp, name strp, low_pc, high_pc data4
-  kGRangesUnit,         // compile_unit (children): producer string, name string, low_pc, ranges sec_offset
+  kGUnit = 1,           // compile_unit (children): producer strp, name strp, low_pc, high_pc len
+  kGRangesUnit,         // compile_unit (children): producer string, name string, low_pc, ranges off
   kGBase,               // base_type: byte_size data1, encoding data1, name strp
-  kGVariable,           // variable: name strp, type ref4, external flag_present, location exprloc
+  kGVariable,           // variable: name strp, type ref4, external flag, location exprloc
   kGStaticVariable,     // variable: name string, type ref4, location exprloc
-  kGDeclaration,        // variable: name strp, type ref4, external flag_present, declaration
+  kGDeclaration,        // variable: name strp, type ref4, external flag, declaration
   kGSpecification,      // variable: specification ref4, location exprloc
-  kGSubprogram,         // subprogram (children): external flag_present, name strp, low_pc, high_pc data4
-  kGLlvmSubprogram,     // subprogram (children): low_pc, high_pc data4, name strp, external flag_present
-  kGRangesSubprogram,   // subprogram (children): external flag_present, name string, ranges sec_offset
-  kGAbstract,           // subprogram: external flag_present, name string, inline data1
-  kGConcrete,           // subprogram (children): abstract_origin ref4, low_pc, high_pc data4
+  kGSubprogram,         // subprogram (children): external flag, name strp, low_pc, high_pc len
+  kGLlvmSubprogram,     // subprogram (children): low_pc, high_pc len, name strp, external flag
+  kGRangesSubprogram,   // subprogram (children): external flag, name string, ranges off
+  kGAbstract,           // subprogram: external flag, name string, inline data1
+  kGConcrete,           // subprogram (children): abstract_origin ref4, low_pc, high_pc len
   kGStruct,             // structure_type (children): name string, byte_size data1
-  kGStructDeclaration,  // structure_type: name string, declaration flag_present
+  kGStructDeclaration,  // structure_type: name string, declaration flag
   kGMember,             // member: name string, type ref4, data_member_location data1
   kGUnplacedMember,     // member: name string, type ref4
-  kGBitMember,          // member: name string, type ref4, byte_size, bit_size, data_bit_offset data1
+  kGBitMember,          // member: name, type ref4, byte_size, bit_size, data_bit_offset data1
   kGArray,              // array_type (children): type ref4
   kGUpperBound,         // subrange_type: type ref4, upper_bound data1
   kGBareSubrange,       // subrange_type: no attributes
   kGRestrict,           // restrict_type: type ref4
   kGAtomic,             // atomic_type: type ref4
   kGUnion,              // union_type (children): name string, byte_size data1
-  kGLocal,              // variable: name string, type ref4 (no location)
-  kGWideCode = 300,     // variable: name string, type ref4, external flag_present, location exprloc
+  kGWideCode = 300,     // variable: name string, type ref4, external flag, location exprloc
 };
 
 AbbrevTable& AddGnuAbbrevs(DwarfBuilder& builder) {
@@ -91,7 +91,6 @@ AbbrevTable& AddGnuAbbrevs(DwarfBuilder& builder) {
   t.Add(kGRestrict, kTagRestrictType, false, {{kAtType, kFormRef4}});
   t.Add(kGAtomic, kTagAtomicType, false, {{kAtType, kFormRef4}});
   t.Add(kGUnion, kTagUnionType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
-  t.Add(kGLocal, kTagVariable, false, {{kAtName, kFormString}, {kAtType, kFormRef4}});
   t.Add(kGWideCode, kTagVariable, false,
         {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtExternal, kFormFlagPresent},
          {kAtLocation, kFormExprloc}});
@@ -254,10 +253,12 @@ TEST(ForeignRules, HostileReferencesAndIndexes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     GnuProgram p(5);
-    p.abbrevs.Add(kLoop, kTagVariable, false, {{kAtSpecification, kFormRef4}, {kAtName, kFormString}});
+    p.abbrevs.Add(kLoop, kTagVariable, false,
+                  {{kAtSpecification, kFormRef4}, {kAtName, kFormString}});
     p.abbrevs.Add(kStrxName, kTagVariable, false,
                   {{kAtName, kFormStrx}, {kAtType, kFormRef4}, {kAtLocation, kFormExprloc}});
-    p.abbrevs.Add(kAddrxProgram, kTagSubprogram, true, {{kAtName, kFormString}, {kAtLowPc, kFormAddrx}});
+    p.abbrevs.Add(kAddrxProgram, kTagSubprogram, true,
+                  {{kAtName, kFormString}, {kAtLowPc, kFormAddrx}});
     c.add(p);
     p.unit.Null();
     const Converted converted = Convert(p.dw);
