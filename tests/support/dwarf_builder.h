@@ -1,5 +1,6 @@
 #pragma once
-// Builds .debug_info, .debug_abbrev and .debug_loc contents for tests.
+// Builds .debug_info, .debug_abbrev and .debug_loc contents for tests, and
+// the sections that DWARF 4/5 units of GCC and LLVM refer to.
 //
 //   DwarfBuilder dw(/*big_endian=*/true);
 //   auto& abbrevs = dw.AddAbbrevTable();
@@ -21,6 +22,22 @@
 // the start of .debug_info; ref1/2/4/udata: offset from the unit start).
 // Indirect(form, value) writes a DW_FORM_indirect value. Labels are resolved
 // when the bytes are built, so an entry may refer forward or to other units.
+//
+// The forms of later DWARF fill the builder's own sections:
+//   strp / line_strp with Str: the text goes into .debug_str / .debug_line_str
+//     (with Num: the offset as given);
+//   strx, strx1-4 with Str: the text goes into .debug_str and its offset into
+//     the .debug_str_offsets table (after its 8-byte header);
+//   addrx, addrx1-4 with Num: the address goes into the .debug_addr table
+//     (after its 8-byte header);
+//   Index(n) writes n itself for any indexed form (an index past the table);
+//   exprloc takes a Block, data16 a Block of 16 bytes, ref_sig8 a Num,
+//   flag_present and implicit_const take no value in the entry (give Num(0)
+//   to keep the values in step with the declaration).
+// Other sections (.debug_ranges, .debug_rnglists, ...) are set by name.
+//
+//   auto& unit = dw.AddUnit(abbrevs, 5);         // DW_UT_compile header
+//   dw.AddTypeUnit(abbrevs, 0x1234).Entry(...);  // DW_UT_type header
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -34,7 +51,7 @@ namespace quenmar::testing {
 
 /// One attribute value for DwarfBuilder entries.
 struct DwarfValue {
-  enum class Kind { kNumber, kText, kBlock, kLabel };
+  enum class Kind { kNumber, kText, kBlock, kLabel, kIndex };
   Kind kind = Kind::kNumber;
   std::uint64_t number = 0;
   std::int64_t signed_number = 0;
@@ -51,13 +68,20 @@ DwarfValue Str(const std::string& text);
 DwarfValue Block(const std::vector<std::uint8_t>& bytes);
 DwarfValue Ref(const std::string& label);
 DwarfValue Indirect(std::uint32_t form, DwarfValue value);
+/// An index or offset written as it is, with no table entry behind it.
+DwarfValue Index(std::uint64_t index);
 
 /// The declarations of one abbreviation table.
 class AbbrevTable {
  public:
   struct AttributeForm {
+    AttributeForm(std::uint32_t attribute_code, std::uint32_t form_code,
+                  std::int32_t implicit_value = 0)
+        : attribute(attribute_code), form(form_code), implicit_const(implicit_value) {}
     std::uint32_t attribute;
     std::uint32_t form;
+    /// Written after the form when it is DW_FORM_implicit_const.
+    std::int32_t implicit_const;
   };
   struct Declaration {
     std::uint32_t code;
@@ -96,6 +120,10 @@ class DwarfUnit {
   DwarfUnit& SetLength(std::uint32_t length);
   /// Replaces the abbreviation offset (bad input).
   DwarfUnit& SetAbbrevOffset(std::uint32_t offset);
+  /// The DW_UT_* of a DWARF 5 header (DW_UT_compile unless set); a type
+  /// unit's header also holds its signature and type offset.
+  DwarfUnit& SetUnitType(std::uint8_t unit_type, std::uint64_t signature = 0,
+                         std::uint32_t type_offset = 0);
 
  private:
   friend class DwarfBuilder;
@@ -108,6 +136,9 @@ class DwarfUnit {
   };
   const AbbrevTable* table_;
   std::uint16_t version_;
+  std::uint8_t unit_type_ = 1;
+  std::uint64_t signature_ = 0;
+  std::uint32_t type_offset_ = 0;
   std::vector<Item> items_;
   bool length_override_ = false;
   std::uint32_t length_ = 0;
@@ -118,7 +149,9 @@ class DwarfUnit {
 /// Where the built sections lie in a plain image made by BuildImage.
 struct DwarfImage {
   std::vector<std::uint8_t> bytes;
-  elf::ElfFile elf;  // sections 1 .debug_info, 2 .debug_abbrev, 3 .debug_loc (when given)
+  // sections 1 .debug_info, 2 .debug_abbrev, 3 .debug_loc (when given), then
+  // the later sections that are not empty, in the order of kLaterSections
+  elf::ElfFile elf;
 };
 
 class DwarfBuilder {
@@ -128,8 +161,20 @@ class DwarfBuilder {
 
   AbbrevTable& AddAbbrevTable();
   DwarfUnit& AddUnit(const AbbrevTable& table, std::uint16_t version = 2);
+  /// A DWARF 5 type unit (DW_UT_type) with `signature`; its type offset
+  /// points at its first entry.
+  DwarfUnit& AddTypeUnit(const AbbrevTable& table, std::uint64_t signature);
   /// The .debug_loc contents (optional).
   void SetLoc(const std::vector<std::uint8_t>& bytes) { loc_ = bytes; }
+  /// The contents of a later section the values do not fill (".debug_ranges",
+  /// ".debug_rnglists", ".debug_loclists"); also replaces a filled one.
+  void SetSection(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    set_sections_[name] = bytes;
+  }
+
+  /// The later sections by name, as the values and SetSection made them:
+  /// only those that are not empty.
+  std::map<std::string, std::vector<std::uint8_t>> LaterSectionBytes() const;
 
   std::vector<std::uint8_t> InfoBytes() const;
   std::vector<std::uint8_t> AbbrevBytes() const;
@@ -139,7 +184,8 @@ class DwarfBuilder {
   /// The offset of unit `n` in .debug_info.
   std::uint32_t UnitOffset(std::size_t n) const;
 
-  /// Adds .debug_info, .debug_abbrev and (when set) .debug_loc to an ELF image.
+  /// Adds .debug_info, .debug_abbrev and (when set) .debug_loc and the later
+  /// sections to an ELF image.
   void AddTo(ElfBuilder& elf) const;
   /// A plain image holding `lead` filler bytes, then .debug_info, .debug_abbrev
   /// and .debug_loc, with an ElfFile filled by hand as GetSection would.
@@ -149,14 +195,24 @@ class DwarfBuilder {
   std::uint8_t address_size() const { return address_size_; }
 
  private:
+  // Strings and addresses the values put into the later sections.
+  struct Tables {
+    std::vector<std::uint8_t> str;
+    std::vector<std::uint8_t> line_str;
+    std::vector<std::uint32_t> str_offsets;
+    std::vector<std::uint64_t> addresses;
+  };
   struct Layout {
     std::vector<std::uint8_t> info;
     std::map<std::string, std::uint32_t> labels;
     std::vector<std::uint32_t> unit_offsets;
+    Tables tables;
   };
   Layout Lay() const;
+  void WriteUnitHeader(ByteWriter& out, const DwarfUnit& unit, std::uint32_t table_offset) const;
   void WriteValue(ByteWriter& out, std::uint32_t form, const DwarfValue& value,
-                  std::uint32_t unit_offset, const Layout* resolved) const;
+                  std::uint32_t unit_offset, const Layout* resolved, Tables& tables) const;
+  std::uint64_t LaterValue(std::uint32_t form, const DwarfValue& value, Tables& tables) const;
   std::vector<std::uint32_t> AbbrevOffsets() const;
 
   bool big_endian_;
@@ -164,6 +220,12 @@ class DwarfBuilder {
   std::deque<AbbrevTable> tables_;
   std::deque<DwarfUnit> units_;
   std::vector<std::uint8_t> loc_;
+  std::map<std::string, std::vector<std::uint8_t>> set_sections_;
 };
+
+/// The later DWARF sections a builder image may hold, in section order.
+inline constexpr const char* kLaterSections[] = {
+    ".debug_str", ".debug_line_str", ".debug_str_offsets", ".debug_addr",
+    ".debug_ranges", ".debug_rnglists", ".debug_loclists"};
 
 }  // namespace quenmar::testing

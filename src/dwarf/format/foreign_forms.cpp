@@ -79,8 +79,13 @@ void SetString(AttributeValue& value, const SectionView& section, std::uint32_t 
   value.form = kFormString;
 }
 
+// An index past the offsets table names no string: its offset lies past
+// any .debug_str, where a zero read would name the section's first string.
+constexpr std::uint32_t kNoStringOffset = 0xFFFFFFFF;
+
 std::uint32_t StringOffset(const ForeignForms& forms, std::uint32_t index) {
   const std::size_t at = std::size_t{forms.dialect.str_offsets_base} + std::size_t{index} * 4;
+  if (at + 4 > forms.later.str_offsets.size()) return kNoStringOffset;
   return forms.later.str_offsets.bytes.U32At(at);
 }
 

@@ -154,28 +154,70 @@ TEST(UnitHeader, ImageEndAtEveryPrefixOfTheHeader) {
   }
 }
 
-// DWARF 2 to 4 share one layout; DWARF 5 moves the address size before the
-// abbreviation offset and lengthens the header of type and skeleton units.
-TEST(UnitHeader, LayoutFollowsTheVersionAndUnitType) {
-  struct Case {
-    std::uint32_t version, unit_type;
-    std::size_t unit_type_at, abbrev_offset_at, address_size_at, header_size;
+// DWARF 2 to 4 put the abbreviation offset before the address size; DWARF 5
+// (and any later version number) puts unit_type and the address size first,
+// with a signature or dwo_id before the first entry of some unit types.
+TEST(UnitHeader, LayoutByVersionAndUnitType) {
+  const struct {
+    std::uint32_t version;
+    std::uint32_t unit_type;
+    UnitHeaderLayout layout;
+  } cases[] = {
+      {0, 0, {0, 6, 10, kHeaderSize}},
+      {2, 0, {0, 6, 10, kHeaderSize}},
+      {3, 0, {0, 6, 10, kHeaderSize}},
+      {4, kUnitTypeType, {0, 6, 10, kHeaderSize}},
+      {5, kUnitTypeCompile, {6, 8, 7, 12}},
+      {5, kUnitTypePartial, {6, 8, 7, 12}},
+      {5, kUnitTypeSkeleton, {6, 8, 7, 20}},
+      {5, kUnitTypeSplitCompile, {6, 8, 7, 20}},
+      {5, kUnitTypeType, {6, 8, 7, 24}},
+      {5, kUnitTypeSplitType, {6, 8, 7, 24}},
+      {0xFFFF, kUnitTypeCompile, {6, 8, 7, 12}},
   };
-  const Case cases[] = {
-      {0, 0, 0, 6, 10, kHeaderSize},          {2, 0, 0, 6, 10, kHeaderSize},
-      {3, 0, 0, 6, 10, kHeaderSize},          {4, 0, 0, 6, 10, kHeaderSize},
-      {5, kUnitTypeCompile, 6, 8, 7, 12},     {5, kUnitTypePartial, 6, 8, 7, 12},
-      {5, kUnitTypeType, 6, 8, 7, 24},        {5, kUnitTypeSplitType, 6, 8, 7, 24},
-      {5, kUnitTypeSkeleton, 6, 8, 7, 20},    {5, kUnitTypeSplitCompile, 6, 8, 7, 20},
-      {0xFFFF, kUnitTypeCompile, 6, 8, 7, 12},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.unit_type));
     const UnitHeaderLayout layout = UnitHeaderLayoutFor(c.version, c.unit_type);
-    SCOPED_TRACE(::testing::Message() << "version " << c.version << " type " << c.unit_type);
-    EXPECT_EQ(layout.unit_type_at, c.unit_type_at);
-    EXPECT_EQ(layout.abbrev_offset_at, c.abbrev_offset_at);
-    EXPECT_EQ(layout.address_size_at, c.address_size_at);
-    EXPECT_EQ(layout.header_size, c.header_size);
+    EXPECT_EQ(layout.unit_type_at, c.layout.unit_type_at);
+    EXPECT_EQ(layout.abbrev_offset_at, c.layout.abbrev_offset_at);
+    EXPECT_EQ(layout.address_size_at, c.layout.address_size_at);
+    EXPECT_EQ(layout.header_size, c.layout.header_size);
+  }
+}
+
+TEST(UnitHeader, Dwarf5TypeUnitThenCompileUnit) {
+  for (const bool big_endian : {true, false}) {
+    SCOPED_TRACE(big_endian);
+    DwarfBuilder dw(big_endian, 4);
+    auto& abbrevs = dw.AddAbbrevTable();
+    abbrevs.Add(1, kTagCompileUnit, false, {{kAtName, kFormString}});
+    auto& second = dw.AddAbbrevTable();
+    second.Add(1, kTagCompileUnit, false, {{kAtName, kFormString}});
+    dw.AddTypeUnit(abbrevs, 0x0102030405060708u).Entry(1, {Str("t")});
+    dw.AddUnit(second, 5).Entry(1, {Str("c")});
+    const DwarfImage image = dw.BuildImage();
+    const ByteReader reader(image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
+    const std::size_t start = image.elf.sections[1].sh_offset;
+    const std::size_t end = start + image.elf.sections[1].sh_size;
+
+    const UnitHeader type_unit = ReadUnitHeaderAt(reader, start, end);
+    EXPECT_EQ(type_unit.status, UnitHeaderStatus::kOk);
+    EXPECT_EQ(type_unit.version, 5u);
+    EXPECT_EQ(type_unit.unit_type, kUnitTypeType);
+    EXPECT_TRUE(type_unit.is_type_unit());
+    EXPECT_EQ(type_unit.address_size, 4u);
+    EXPECT_EQ(type_unit.abbrev_offset, 0u);
+    EXPECT_EQ(type_unit.first_entry(), start + 24);
+    EXPECT_EQ(type_unit.next, start + dw.UnitOffset(1));
+
+    const UnitHeader compile_unit = ReadUnitHeaderAt(reader, type_unit.next, end);
+    EXPECT_EQ(compile_unit.status, UnitHeaderStatus::kOk);
+    EXPECT_EQ(compile_unit.unit_type, kUnitTypeCompile);
+    EXPECT_FALSE(compile_unit.is_type_unit());
+    EXPECT_EQ(compile_unit.address_size, 4u);
+    EXPECT_EQ(compile_unit.abbrev_offset, static_cast<std::uint32_t>(dw.AbbrevBytes().size() / 2));
+    EXPECT_EQ(compile_unit.first_entry(), type_unit.next + 12);
+    EXPECT_EQ(compile_unit.next, end);
   }
 }
 
