@@ -177,14 +177,14 @@ bool IsReferenceForm(std::uint32_t form) {
 }
 
 std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& forms,
-                                 const AttributeSpec& spec, AttributeValue& value,
+                                 const AttributeSpec& pair, AttributeValue& value,
                                  std::size_t pos) {
-  std::uint32_t form = spec.form;
+  std::uint32_t form = pair.form;
   if (!FollowIndirect(reader, form, pos)) return pos;
   if (form == kFormExprloc) return ReadExprloc(reader, value, pos);
   if (form == kFormImplicitConst) {
-    value.SetNumber(static_cast<std::uint32_t>(spec.implicit_const), 4);
-    value.SetHexText(static_cast<std::uint32_t>(spec.implicit_const));
+    value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
+    value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
     value.form = kFormSdata;
     return pos;
   }

@@ -33,7 +33,7 @@ struct ForeignForms {
 /// Everything else reads as ReadAttribute reads it. The value's text is the
 /// dump of the bytes in the entry, or the string.
 std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& forms,
-                                 const AttributeSpec& spec, AttributeValue& value,
+                                 const AttributeSpec& pair, AttributeValue& value,
                                  std::size_t pos);
 
 /// Steps over one value of a foreign unit; `form_read` is the form actually

@@ -23,20 +23,20 @@ std::uint32_t* BaseFor(UnitDialect& dialect, std::uint32_t attribute) {
 // The compile-unit entry's attributes, read twice: the bases first, since
 // a DW_FORM_strx producer may come before DW_AT_str_offsets_base.
 bool ProducerIsForeign(const ByteReader& reader, const ForeignForms& forms,
-                       UnitDialect& dialect, const std::vector<AttributeSpec>& specs,
+                       UnitDialect& dialect, const std::vector<AttributeSpec>& pairs,
                        std::size_t first) {
   AttributeValue value;
   std::size_t pos = first;
-  for (const AttributeSpec& spec : specs) {
+  for (const AttributeSpec& pair : pairs) {
     value.Clear();
-    pos = ReadForeignAttribute(reader, forms, spec, value, pos);
-    if (std::uint32_t* base = BaseFor(dialect, spec.attribute)) *base = value.Number();
+    pos = ReadForeignAttribute(reader, forms, pair, value, pos);
+    if (std::uint32_t* base = BaseFor(dialect, pair.attribute)) *base = value.Number();
   }
   pos = first;
-  for (const AttributeSpec& spec : specs) {
+  for (const AttributeSpec& pair : pairs) {
     value.Clear();
-    pos = ReadForeignAttribute(reader, forms, spec, value, pos);
-    if (spec.attribute == kAtProducer && value.form == kFormString) {
+    pos = ReadForeignAttribute(reader, forms, pair, value, pos);
+    if (pair.attribute == kAtProducer && value.form == kFormString) {
       return IsForeignProducer(value.text_view());
     }
   }
@@ -57,13 +57,13 @@ UnitDialect ReadUnitDialect(const ByteReader& reader, const UnitHeader& header,
   dialect.unit_offset = static_cast<std::uint32_t>(header.offset - info_start);
   std::uint32_t code = 0;
   const std::size_t first = reader.ReadULEB128(code, header.first_entry());
-  std::vector<AttributeSpec> specs;
+  std::vector<AttributeSpec> pairs;
   const std::size_t table = abbrev.start + header.abbrev_offset;
   bool foreign_producer = false;
   if (code != 0 && table >= abbrev.start &&
-      FindDeclarationSpecs(reader, table, abbrev.end, code, specs)) {
+      FindDeclarationSpecs(reader, table, abbrev.end, code, pairs)) {
     const ForeignForms forms{dialect, later, address_size};
-    foreign_producer = ProducerIsForeign(reader, forms, dialect, specs, first);
+    foreign_producer = ProducerIsForeign(reader, forms, dialect, pairs, first);
   }
   dialect.foreign = IsForeignUnit(header.version, foreign_producer);
   return dialect;

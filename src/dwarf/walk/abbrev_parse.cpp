@@ -19,14 +19,14 @@ void TraceSpecs(DebugInfoWalk& walk, const std::vector<AttributeSpec>& attribute
 // A foreign unit's declaration, kept by its whole code and tag; a later
 // declaration of the same code replaces an earlier one, as in the slots.
 void KeepByCode(AbbrevDirectory& abbrevs, std::uint32_t code, std::uint32_t tag,
-                bool has_children, std::size_t pos, const std::vector<AttributeSpec>& specs) {
+                bool has_children, std::size_t pos, const std::vector<AttributeSpec>& pairs) {
   Declaration* slot = abbrevs.CodeSlot(code);
   if (slot == nullptr) return;
   slot->present = true;
   slot->position = pos;
   slot->tag = tag;
   slot->has_children = has_children;
-  slot->attribute_specs = specs;
+  slot->attribute_specs = pairs;
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint3
 
 /// Reads one attribute value as the unit's dialect says (foreign units hand
 /// their values to the rules in the shape of the vendor forms).
-std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& spec,
+std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& pair,
                               AttributeValue& value, std::size_t pos);
 /// Steps over one attribute value as the unit's dialect says.
 std::size_t SkipUnitAttribute(const DebugInfoWalk& walk, std::uint32_t form, std::size_t pos,

@@ -33,11 +33,11 @@ void ApplyOriginAt(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t r
   std::size_t pos = ReadEntryCode(walk, walk.section_start + reference, code, decl);
   if (decl == nullptr) return;
   AttributeRead read;
-  for (const AttributeSpec& spec : decl->attribute_specs) {
-    read.attribute_spec = spec;
+  for (const AttributeSpec& pair : decl->attribute_specs) {
+    read.attribute_spec = pair;
     read.value.Clear();
-    pos = ReadUnitAttribute(walk, spec, read.value, pos);
-    switch (spec.attribute) {
+    pos = ReadUnitAttribute(walk, pair, read.value, pos);
+    switch (pair.attribute) {
       case kAtName:
       case kAtExternal:
       case kAtType: ApplyEntryRule(walk, place, read); break;

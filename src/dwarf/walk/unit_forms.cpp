@@ -5,13 +5,13 @@
 
 namespace quenmar::dwarf {
 
-std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& spec,
+std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& pair,
                               AttributeValue& value, std::size_t pos) {
   if (!walk.dwarf.dialect.foreign) {
-    return ReadAttribute(walk.reader(), walk.address_size, spec.form, value, pos);
+    return ReadAttribute(walk.reader(), walk.address_size, pair.form, value, pos);
   }
   const ForeignForms forms{walk.dwarf.dialect, walk.dwarf.later, walk.address_size};
-  return ReadForeignAttribute(walk.reader(), forms, spec, value, pos);
+  return ReadForeignAttribute(walk.reader(), forms, pair, value, pos);
 }
 
 std::size_t SkipUnitAttribute(const DebugInfoWalk& walk, std::uint32_t form, std::size_t pos,

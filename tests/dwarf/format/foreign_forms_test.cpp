@@ -114,10 +114,10 @@ TEST(ForeignForms, EachFormGivesTheRulesTheVendorShapedValue) {
       dialect.version = 5;
       dialect.unit_offset = b.unit_offset;
       const ForeignForms forms{dialect, later, 4};
-      const AttributeSpec spec{kAtName, c.form, c.implicit_const};
+      const AttributeSpec pair{kAtName, c.form, c.implicit_const};
 
       AttributeValue value;
-      const std::size_t next = ReadForeignAttribute(reader, forms, spec, value, b.value_pos);
+      const std::size_t next = ReadForeignAttribute(reader, forms, pair, value, b.value_pos);
       EXPECT_EQ(next, b.entry_end);
       EXPECT_EQ(value.form, c.form_seen);
       if (c.form_seen == kFormString) {
