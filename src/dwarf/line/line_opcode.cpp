@@ -65,26 +65,31 @@ LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwa
   op.opcode = reader.U8(pos);
   op.kind = ClassifyLineOpcode(op.opcode, dwarf_version);
   op.next = pos + 1;
+  if (op.kind == LineOpKind::kExtended) {
+    DecodeExtended(reader, op, op.next, address_size);
+  } else {
+    ReadStandardOperand(reader, op);
+  }
+  return op;
+}
+
+bool ReadStandardOperand(const ByteReader& reader, LineOp& op) {
   switch (op.kind) {
-    case LineOpKind::kExtended:
-      DecodeExtended(reader, op, op.next, address_size);
-      break;
     case LineOpKind::kAdvancePc:
     case LineOpKind::kSetFile:
     case LineOpKind::kSetColumn:
     case LineOpKind::kSetIsa:
       op.next = reader.ReadULEB128(op.operand, op.next);
-      break;
+      return true;
     case LineOpKind::kAdvanceLine:
       op.next = reader.ReadSLEB128(op.signed_operand, op.next);
-      break;
+      return true;
     case LineOpKind::kFixedAdvancePc:
       op.next = reader.ReadField(op.operand, op.next, 2);
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
-  return op;
 }
 
 std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version) {

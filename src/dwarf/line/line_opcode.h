@@ -47,6 +47,12 @@ struct LineOp {
   std::size_t next = 0;             // where the next opcode starts
 };
 
+/// Reads the operand of a standard opcode of `op.kind` at `op.next` and moves
+/// `op.next` past it: a ULEB128 for advance_pc, set_file, set_column and
+/// set_isa, an SLEB128 for advance_line, two bytes for fixed_advance_pc.
+/// False for the kinds that have no operand of their own.
+bool ReadStandardOperand(const ByteReader& reader, LineOp& op);
+
 /// Decodes the opcode at `pos`. An extended opcode ends `operand` bytes past
 /// its sub-opcode byte, whatever its sub-opcode read.
 LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,

@@ -54,29 +54,13 @@ LineOp DecodeStandardLineOp(const ByteReader& reader, std::size_t pos,
   op.opcode = reader.U8(pos);
   op.kind = ClassifyStandardUnitOpcode(op.opcode, header.opcode_base);
   op.next = pos + 1;
-  switch (op.kind) {
-    case LineOpKind::kExtended:
-      DecodeExtended(reader, op);
-      break;
-    case LineOpKind::kAdvancePc:
-    case LineOpKind::kSetFile:
-    case LineOpKind::kSetColumn:
-    case LineOpKind::kSetIsa:
-      op.next = reader.ReadULEB128(op.operand, op.next);
-      break;
-    case LineOpKind::kAdvanceLine:
-      op.next = reader.ReadSLEB128(op.signed_operand, op.next);
-      break;
-    case LineOpKind::kFixedAdvancePc:
-      op.next = reader.ReadField(op.operand, op.next, 2);
-      break;
-    case LineOpKind::kNothing:
-      if (op.opcode > kLastKnownStandardOpcode) {
-        op.next = SkipOperands(reader, op.next, header.standard_opcode_lengths[op.opcode - 1]);
-      }
-      break;
-    default:
-      break;
+  if (op.kind == LineOpKind::kExtended) {
+    DecodeExtended(reader, op);
+  } else if (!ReadStandardOperand(reader, op) && op.kind == LineOpKind::kNothing &&
+             op.opcode > kLastKnownStandardOpcode) {
+    // An opcode this reader does not know: the header says how many
+    // ULEB128 operands to pass over.
+    op.next = SkipOperands(reader, op.next, header.standard_opcode_lengths[op.opcode - 1]);
   }
   return op;
 }
