@@ -108,9 +108,15 @@ std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
   }
 }
 
-// A chain of DW_FORM_indirect codes is followed in a loop: every step
-// consumes at least one byte, and past the image the code reads as 0.
-// False when the chain runs into the end of the image.
+std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
+  std::uint32_t unused = 0;
+  return reader.ReadULEB128(unused, pos);
+}
+
+}  // namespace
+
+// Every step consumes at least one byte, and past the image the code reads
+// as 0, so the loop ends.
 bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos) {
   while (form == kFormIndirect) {
     const std::size_t next = reader.ReadULEB128(form, pos);
@@ -119,13 +125,6 @@ bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& 
   }
   return true;
 }
-
-std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
-  std::uint32_t unused = 0;
-  return reader.ReadULEB128(unused, pos);
-}
-
-}  // namespace
 
 // The area keeps numbers least significant byte first, as they lie in
 // memory on a little-endian machine: there one copy stores them.

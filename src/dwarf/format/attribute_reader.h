@@ -120,6 +120,11 @@ struct AttributeValue {
 std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
                           AttributeValue& value, std::size_t pos);
 
+/// Follows a chain of DW_FORM_indirect codes at `pos` to the form actually
+/// there, moving `pos` past the codes; false when the chain runs into the
+/// end of the image.
+bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos);
+
 /// Steps over one value of `form` at `pos` as ReadAttribute reads it, without
 /// keeping it; returns the position after it and sets `form_read` to the form
 /// actually there (after DW_FORM_indirect). Passes that only need to know

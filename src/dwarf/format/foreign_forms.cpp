@@ -135,15 +135,6 @@ void Normalize(const ForeignForms& forms, std::uint32_t form, std::uint32_t inde
   }
 }
 
-bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& pos) {
-  while (form == kFormIndirect) {
-    const std::size_t next = reader.ReadULEB128(form, pos);
-    if (next == pos) return false;
-    pos = next;
-  }
-  return true;
-}
-
 std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::size_t pos) {
   std::uint32_t length = 0;
   const std::size_t start = reader.ReadULEB128(length, pos);

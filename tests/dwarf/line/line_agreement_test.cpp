@@ -37,6 +37,7 @@
 #include "elf/elf_file.h"
 #include "support/dwarf_line_builder.h"
 #include "support/process.h"
+#include "support/program_path.h"
 #include "support/temp_dir.h"
 
 namespace quenmar {
@@ -44,16 +45,6 @@ namespace {
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;  // address, line
 using NamedPair = std::pair<std::string, Pair>;        // file name, (address, line)
-
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-    if (std::filesystem::exists(candidate)) return candidate.string();
-  }
-  return "";
-}
 
 // What the decoder says about one file.
 struct DecodedLines {
@@ -265,7 +256,7 @@ Agreement CheckAgreement(const DecodedLines& decoded, const std::string& path) {
 class LineAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    dumper_ = FindProgram("llvm-dwarfdump");
+    dumper_ = testing::FindProgramOnPath("llvm-dwarfdump");
     if (dumper_.empty()) GTEST_SKIP() << "llvm-dwarfdump is not installed";
   }
   std::string dumper_;
