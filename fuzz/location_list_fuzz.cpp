@@ -1,8 +1,10 @@
 // The location rules over arbitrary bytes. The first byte chooses the
 // processor (bits 0-1), the DWARF version (bit 2: 3, else 2), the address
-// size (bit 3: 2, else 4) and the byte order (bit 4: little-endian); the rest
-// is a .debug_loc section between filler bytes. It is walked by
-// GetDebugLocAll with -d on, read as a list at each of its first offsets,
+// size (bit 3: 2, else 4), the byte order (bit 4: little-endian) and the
+// unit's dialect (bit 5: a GCC/LLVM unit, read by the standard's rules; with
+// bit 6 also, a DWARF 5 unit whose lists are in .debug_loclists). The rest is
+// that section between filler bytes. It is walked by GetDebugLocAll with -d
+// on, read as a list at each of its first 64 offsets (with -d at offset 0),
 // and its first bytes are classified as a location block.
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include "common/message_channel.h"
 #include "common/run_context.h"
 #include "dwarf/dwarf_run.h"
+#include "dwarf/format/later_sections.h"
 #include "dwarf/location/location.h"
 #include "dwarf/passes.h"
 #include "elf/symbol_table.h"
@@ -25,6 +28,9 @@ using namespace quenmar;
 constexpr std::size_t kLocStart = 16;
 constexpr std::uint32_t kMachines[] = {173, 42, 46, 48};
 
+bool IsForeign(std::uint8_t mode) { return (mode & 0x20) != 0; }
+bool IsDwarf5(std::uint8_t mode) { return IsForeign(mode) && (mode & 0x40) != 0; }
+
 void ClassifyBlock(const dwarf::DwarfRun& dwarf, const std::vector<std::uint8_t>& section) {
   std::array<std::uint8_t, 256> area{};
   std::copy_n(section.begin(), std::min(section.size(), area.size()), area.begin());
@@ -33,6 +39,35 @@ void ClassifyBlock(const dwarf::DwarfRun& dwarf, const std::vector<std::uint8_t>
   dwarf::ClassifyLocationBlock(dwarf, block, frame_base);
   std::uint32_t address = 0;
   dwarf::LabelBlockAddress(dwarf, block, address);
+}
+
+// An image of filler, the section at kLocStart and filler: section 1 is
+// .debug_loclists in a DWARF 5 unit, .debug_loc otherwise.
+elf::ElfFile ElfWithLocations(std::uint8_t mode, std::size_t section_size) {
+  elf::ElfFile elf;
+  elf.header.e_machine = kMachines[mode & 3];
+  elf.dwarf.address_size = (mode & 8) ? 2 : 4;
+  elf::SectionHeader loc;
+  loc.sh_offset = kLocStart;
+  loc.sh_size = static_cast<std::uint32_t>(section_size);
+  elf.sections = {elf::SectionHeader{}, loc};
+  (IsDwarf5(mode) ? elf.dwarf.debug_loclists : elf.dwarf.debug_loc) = 1;
+  return elf;
+}
+
+// The unit the lists belong to: version and dialect.
+void SetUnit(dwarf::DwarfRun& dwarf, std::uint8_t mode) {
+  dwarf.unit_version = IsDwarf5(mode) ? 5 : (mode & 4) ? 3 : 2;
+  dwarf.dialect.foreign = IsForeign(mode);
+  dwarf.dialect.version = dwarf.unit_version;
+  dwarf.later = dwarf::LaterSectionsOf(dwarf.reader, dwarf.elf);
+}
+
+void ReadListAt(dwarf::DwarfRun& dwarf, OutputFile* trace, std::uint32_t offset) {
+  dwarf::SymbolRecord record;
+  record.ident = quenmar::kIdentLocalRegister;
+  dwarf::ApplyLocationList(dwarf, trace, offset, 0x1000, record);
+  dwarf::PairRegisterPieces(record);
 }
 
 }  // namespace
@@ -44,34 +79,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> image(kLocStart, 0xEE);
   image.insert(image.end(), section.begin(), section.end());
   image.insert(image.end(), 16, 0xEE);
-
-  ConvertOptions options;
-  options.dump = kOn;
+  const ByteReader reader(image, (mode & 0x10) ? kLittleEndianFlag : kBigEndianFlag);
+  const elf::ElfFile elf = ElfWithLocations(mode, section.size());
+  elf::ElfSymbolTable symbols;
   std::string console;
   MessageChannel channel(&console);
-  RunContext run(options, channel);
-  const ByteReader reader(image, (mode & 0x10) ? kLittleEndianFlag : kBigEndianFlag);
-  elf::ElfFile elf;
-  elf.header.e_machine = kMachines[mode & 3];
-  elf.dwarf.address_size = (mode & 8) ? 2 : 4;
-  elf::SectionHeader loc;
-  loc.sh_offset = kLocStart;
-  loc.sh_size = static_cast<std::uint32_t>(section.size());
-  elf.sections = {elf::SectionHeader{}, loc};
-  elf.dwarf.debug_loc = 1;
-  elf::ElfSymbolTable symbols;
-  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
-  dwarf.unit_version = (mode & 4) ? 3 : 2;
 
+  // With -d: the whole-section walk and the list at offset 0.
+  ConvertOptions traced_options;
+  traced_options.dump = kOn;
+  RunContext traced_run(traced_options, channel);
+  dwarf::DwarfRun traced{traced_run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
+  SetUnit(traced, mode);
   OutputFile trace;
   trace.CreateInMemory();
-  dwarf::GetDebugLocAll(dwarf, trace);
-  for (std::uint32_t offset = 0; offset < std::min<std::size_t>(section.size(), 64); ++offset) {
-    dwarf::SymbolRecord record;
-    record.ident = quenmar::kIdentLocalRegister;
-    dwarf::ApplyLocationList(dwarf, &trace, offset, 0x1000, record);
-    dwarf::PairRegisterPieces(record);
+  dwarf::GetDebugLocAll(traced, trace);
+  ReadListAt(traced, &trace, 0);
+
+  // Without -d: a list at each further offset. Read from a misaligned offset
+  // a list runs to the section end, and its -d trace is many times the
+  // section; tracing every one of them would leave the target at a few
+  // inputs a minute.
+  const ConvertOptions quiet_options;
+  RunContext quiet_run(quiet_options, channel);
+  dwarf::DwarfRun quiet{quiet_run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
+  SetUnit(quiet, mode);
+  for (std::uint32_t offset = 1; offset < std::min<std::size_t>(section.size(), 64); ++offset) {
+    ReadListAt(quiet, nullptr, offset);
   }
-  ClassifyBlock(dwarf, section);
+  ClassifyBlock(traced, section);
   return 0;
 }
