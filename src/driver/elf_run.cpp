@@ -7,7 +7,7 @@
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
-#include "dwarf/format/last_unit_version.h"
+#include "dwarf/format/unit_chain.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/member_store.h"
 #include "elf/section_table.h"
@@ -72,8 +72,8 @@ void TakeLines(RunContext& run, const dwarf::LineInput& lines, ElfOutputs& out,
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
 // The line program needs nothing of the walk but the version of the last
-// unit header it reads, known from the unit_length chain before the walk,
-// nor any ELF symbol, so without a trace it is decoded beside the location
+// unit header it reads and which programs GCC and LLVM units name, known
+// from the unit_length chain before the walk, nor any ELF symbol, so without a trace it is decoded beside the location
 // lists, the symbol table and the walk. Returns the version the line
 // programs were decoded with.
 std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& elf,
@@ -83,7 +83,7 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   elf::GetSection(run, reader, elf, out.symbol);
   dwarf.unit_version = elf.dwarf.first_unit_version;
   const dwarf::LineInput lines =
-      dwarf::LineInputFor(reader, elf, dwarf::LastUnitVersion(reader, elf));
+      dwarf::LineInputFor(reader, elf, dwarf::ReadUnitChainFacts(reader, elf));
   std::optional<LinePartThread> beside;
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes
