@@ -71,22 +71,23 @@ void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
 }
 
 void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  TypedRecord(walk, place.index).kind |= kKindArray;
-  if (read.last && ForeignUnit(walk)) {
-    // GCC lists DW_AT_type first: the element type's members have moved the
-    // index on by now, but the dimensions belong to the array's record.
-    std::size_t array_index = place.index_at_start;
+  // GCC lists DW_AT_type first: the element type's members have moved the
+  // index on by the later attributes, but the kind and the dimensions belong
+  // to the array's record.
+  std::size_t array_index = ForeignUnit(walk) ? place.index_at_start : place.index;
+  TypedRecord(walk, array_index).kind |= kKindArray;
+  if (read.last) {
     ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[array_index].nest,
                  array_index, place.structure_offset);
-  } else if (read.last) {
-    ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
-                 place.index, place.structure_offset);
+    if (!ForeignUnit(walk)) place.index = array_index;
   }
   if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
   const std::size_t before = place.index;
   Follow(walk, place, read);
-  // An array of structures keeps the index on the structure's last member.
-  if ((walk.state.table[place.index].kind & kKindStruct) == 0) place.index = before;
+  // An array of structures keeps the index after the element's members: the
+  // array's own record is STRUCT once its element structure was followed,
+  // and the next member goes after them.
+  if ((walk.state.table[before].kind & kKindStruct) == 0) place.index = before;
 }
 
 void AddDimension(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t count) {
