@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "dwarf/format/later_sections.h"
-#include "dwarf/format/unit_dialect.h"
-#include "dwarf/format/unit_header.h"
-
 namespace quenmar::dwarf {
 namespace {
 
@@ -26,32 +22,33 @@ void SortUnique(std::vector<std::uint32_t>& offsets) {
 
 }  // namespace
 
-UnitChainFacts ReadUnitChainFacts(const ByteReader& reader, const elf::ElfFile& elf) {
-  UnitChainFacts facts;
-  facts.last_version = elf.dwarf.first_unit_version;
+UnitChain ReadUnitChain(const ByteReader& reader, const elf::ElfFile& elf,
+                        const LaterSections& later) {
+  UnitChain chain;
+  chain.last_version = elf.dwarf.first_unit_version;
   const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_info);
-  if (section == nullptr || section->sh_offset == 0) return facts;
+  if (section == nullptr || section->sh_offset == 0) return chain;
   const std::size_t end = reader.ClampEnd(section->sh_offset, section->sh_size);
   // The walk reads no abbreviations without .debug_abbrev and ends after the
   // first unit's header.
   const bool walk_goes_on = elf.Section(elf.dwarf.debug_abbrev) != nullptr;
   const AbbrevSection abbrev = AbbrevSectionOf(reader, elf);
-  const LaterSections later = LaterSectionsOf(reader, elf);
   // Every step advances by at least the 4 bytes of unit_length, so the
   // chain ends even where the lengths are nonsense.
   for (std::size_t pos = section->sh_offset; pos < end;) {
     const UnitHeader header = ReadUnitHeaderAt(reader, pos, end);
-    facts.last_version = header.version;
-    if (!walk_goes_on) break;
+    chain.last_version = header.version;
     const UnitDialect dialect = ReadUnitDialect(reader, header, section->sh_offset, abbrev, later,
                                                 elf.dwarf.address_size);
+    chain.units.push_back({header, dialect});
+    if (!walk_goes_on) break;
     if (dialect.foreign && dialect.line_program) {
-      facts.foreign_line_programs.push_back(*dialect.line_program);
+      chain.foreign_line_programs.push_back(*dialect.line_program);
     }
     pos = header.next;
   }
-  SortUnique(facts.foreign_line_programs);
-  return facts;
+  SortUnique(chain.foreign_line_programs);
+  return chain;
 }
 
 }  // namespace quenmar::dwarf

@@ -8,8 +8,7 @@
 
 namespace quenmar::dwarf {
 
-LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
-                       const UnitChainFacts& units) {
+LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf, const UnitChain& units) {
   LineInput input;
   input.reader = reader;
   if (const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_line)) {

@@ -22,11 +22,11 @@ struct LineInput {
   std::size_t section_start = 0;  // image position of .debug_line; 0: none
   std::size_t section_size = 0;   // as declared; the image may end before
   /// The version of the last unit header the .debug_info walk reads
-  /// (UnitChainFacts): it chooses the standard opcodes' meanings under the
+  /// (UnitChain): it chooses the standard opcodes' meanings under the
   /// vendor rules.
   std::uint32_t dwarf_version = 2;
   /// The section offsets of the programs that GCC and LLVM units name,
-  /// ascending (UnitChainFacts).
+  /// ascending (UnitChain).
   std::vector<std::uint32_t> foreign_programs;
   std::uint32_t address_size = 4;  // the first unit's, for DW_LNE_set_address
   bool rx_target = false;
@@ -37,8 +37,7 @@ struct LineInput {
 
 /// The line pass's input from what GetSection found and what the units of
 /// .debug_info say of the programs.
-LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
-                       const UnitChainFacts& units);
+LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf, const UnitChain& units);
 
 /// A program is decoded as DWARF defines it when its header's version is 4
 /// or more or a GCC or LLVM unit names it; every other one by the vendor

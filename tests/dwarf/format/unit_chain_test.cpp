@@ -69,12 +69,15 @@ TEST(UnitChain, LastVersionAgreesWithTheWalk) {
     if (c.section_cut) elf.sections[1].sh_size -= *c.section_cut;
     if (c.without_info) elf.dwarf.debug_info = 0;
     const ByteReader reader(h.image().bytes);
-    const std::uint32_t foreseen = ReadUnitChainFacts(reader, elf).last_version;
+    const std::uint32_t foreseen =
+        ReadUnitChain(reader, elf, LaterSectionsOf(reader, elf)).last_version;
     if (c.expected) {
       EXPECT_EQ(foreseen, *c.expected);
     }
     h.Run();
-    EXPECT_EQ(h.walk().dwarf.unit_version, foreseen);
+    // A walk that reads no unit header leaves the version GetSection found.
+    const bool walked = !h.walk().dwarf.inputs.units.units.empty();
+    EXPECT_EQ(walked ? h.walk().unit_read.version() : elf.dwarf.first_unit_version, foreseen);
   }
 }
 
@@ -85,10 +88,10 @@ TEST(UnitChain, LastVersionWithoutDebugInfoTheSectionPassValueStays) {
   const ByteReader reader(image.bytes);
   image.elf.dwarf.first_unit_version = 3;
   image.elf.dwarf.debug_info = 0;
-  EXPECT_EQ(ReadUnitChainFacts(reader, image.elf).last_version, 3u);
+  EXPECT_EQ(ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).last_version, 3u);
   image.elf.dwarf.debug_info = 1;
   image.elf.sections[1].sh_offset = 0;  // no bytes to walk
-  EXPECT_EQ(ReadUnitChainFacts(reader, image.elf).last_version, 3u);
+  EXPECT_EQ(ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).last_version, 3u);
 }
 
 // The programs GCC and LLVM units name are known from each unit's
@@ -111,8 +114,9 @@ TEST(UnitChain, ForeignLineProgramsAreThoseGccAndLlvmUnitsName) {
   dw.AddUnit(t, 2).Entry(1, {Str("Hitachi SHC:V9.04.03.000:SH-2"), Str("g.c"), Num(0x100)});
   const testing::DwarfImage image = dw.BuildImage();
   const ByteReader reader(image.bytes);
-  EXPECT_EQ(ReadUnitChainFacts(reader, image.elf).foreign_line_programs,
-            (std::vector<std::uint32_t>{0x40, 0x80, 0xC0}));
+  EXPECT_EQ(
+      ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).foreign_line_programs,
+      (std::vector<std::uint32_t>{0x40, 0x80, 0xC0}));
 }
 
 }  // namespace
