@@ -6,7 +6,8 @@
 // functions, nested and anonymous namespaces, class and function templates,
 // references and rvalue references, static data members, nested types
 // declared before the data members, member functions with `this`, an
-// interrupt handler and, optimised, inlined members and location lists.
+// interrupt handler and, optimised, inlined members, location lists and a
+// .constprop clone.
 // Built by build-programs.sh.
 
 #if defined(__sh__)
@@ -150,6 +151,17 @@ class Logger {
   u32 last_ = 0;
 };
 
+namespace {
+
+// Whitens a word before it goes on the wire; every caller gives the same seed,
+// so optimised GCC makes a .constprop clone.
+__attribute__((noinline)) u32 scramble(u32 value, u32 seed) {
+  for (u32 round = 0; round < 4; ++round) value = (value ^ seed) * 0x9e37u + (value >> 7);
+  return value;
+}
+
+}  // namespace
+
 // Single inheritance: a port whose frames go round a ring.
 class LoopbackPort : public Port {
  public:
@@ -168,7 +180,7 @@ class SerialPort : public Port, public Logger {
 
   constexpr SerialPort(u8 id, Parity parity) : Port(id), parity_(parity) {}
   bool send(const Frame &frame) override {
-    wire_out = frame.checksum() ^ parity_;
+    wire_out = scramble(frame.checksum() ^ parity_, 0x5a5au);
     note(frame.length);
     return true;
   }
@@ -252,7 +264,7 @@ extern "C" INTERRUPT void tick_handler() {
   ++ticks;
   if ((ticks & 15) == 0) {
     ++slow;
-    serial_a.arm(slow & 3);
+    serial_a.arm(net::scramble(slow, 0x5a5au) & 3);
   }
 }
 
