@@ -19,6 +19,15 @@ inline constexpr std::uint32_t kOpBregx = 0x92;
 inline constexpr std::uint32_t kOpPiece = 0x93;
 // Operations of DWARF 3 to 5 and the GNU extensions, read in foreign units.
 inline constexpr std::uint32_t kOpCallFrameCfa = 0x9C;
+inline constexpr std::uint32_t kOpBitPiece = 0x9D;
+// The operations whose value lives in no place of the program.
+inline constexpr std::uint32_t kOpImplicitValue = 0x9E;
+inline constexpr std::uint32_t kOpStackValue = 0x9F;
+inline constexpr std::uint32_t kOpImplicitPointer = 0xA0;
+inline constexpr std::uint32_t kOpEntryValue = 0xA3;
+inline constexpr std::uint32_t kOpGnuImplicitPointer = 0xF2;
+inline constexpr std::uint32_t kOpGnuEntryValue = 0xF3;
+inline constexpr std::uint32_t kOpGnuParameterRef = 0xFA;
 inline constexpr std::uint32_t kOpAddrx = 0xA1;
 inline constexpr std::uint32_t kOpConstx = 0xA2;
 inline constexpr std::uint32_t kOpGnuAddrIndex = 0xFB;

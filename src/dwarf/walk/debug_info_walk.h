@@ -31,9 +31,16 @@ inline constexpr int kMaxConversionDepth = 256;
 struct UnitContext {
   std::uint32_t unit_low = 0;
   std::uint32_t unit_high = 0;
+  /// The compile unit's DW_AT_low_pc: the base address of its location and
+  /// range lists, which stays when a foreign unit's DW_AT_ranges move
+  /// unit_low to the lowest range start.
+  std::uint32_t unit_base = 0;
   std::uint32_t function_low = 0;
   std::uint32_t function_high = 0;
   FrameBaseState frame_base;
+  /// The CFA rules over the current function when its frame base is
+  /// DW_OP_call_frame_cfa, read when its entry is complete.
+  CfaRules cfa_rules;
   FixedText<257> unit_name;
   FixedText<257> function_name;
   /// A foreign compile unit's DW_AT_ranges offset: its list is read once the
