@@ -50,6 +50,13 @@ CfaInstruction Advance(std::uint32_t delta, const CommonInformation& cie) {
 
 CfaInstruction Other() { return {Kind::kOther}; }
 
+// A factored offset times the data alignment, wrapping as 32-bit
+// arithmetic does rather than overflowing on a hostile operand.
+std::int32_t Factored(std::int32_t value, std::int32_t alignment) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *
+                                   static_cast<std::uint32_t>(alignment));
+}
+
 // The instructions whose code is the whole byte.
 CfaInstruction DecodeExtended(std::uint8_t code, OperandReader& in, const CallFrameSection& section,
                               const CommonInformation& cie, std::size_t code_pos) {
@@ -86,11 +93,12 @@ CfaInstruction DecodeExtended(std::uint8_t code, OperandReader& in, const CallFr
     }
     case kCfaDefCfaSf: {
       const std::uint32_t reg = in.Uleb();
-      return {Kind::kDefineCfa, 0, reg, in.Sleb() * cie.data_alignment};
+      return {Kind::kDefineCfa, 0, reg, Factored(in.Sleb(), cie.data_alignment)};
     }
     case kCfaDefCfaRegister: return {Kind::kCfaRegister, 0, in.Uleb()};
     case kCfaDefCfaOffset: return {Kind::kCfaOffset, 0, 0, static_cast<std::int32_t>(in.Uleb())};
-    case kCfaDefCfaOffsetSf: return {Kind::kCfaOffset, 0, 0, in.Sleb() * cie.data_alignment};
+    case kCfaDefCfaOffsetSf:
+      return {Kind::kCfaOffset, 0, 0, Factored(in.Sleb(), cie.data_alignment)};
     case kCfaDefCfaExpression: in.SkipBlock(); return {Kind::kCfaExpression};
     case kCfaExpression:
     case kCfaValExpression: in.Uleb(); in.SkipBlock(); return Other();

@@ -20,7 +20,9 @@ CfaRules FunctionCfaRules(const CallFrameIndex& frames, std::uint32_t entry, std
 
 LocationOp FrameRelativeOp(const CfaRule& rule, std::int32_t offset) {
   LocationOp op;
-  const std::int32_t place = rule.offset + offset;
+  // 32-bit wrapping, as the record's fields hold it.
+  const std::int32_t place = static_cast<std::int32_t>(static_cast<std::uint32_t>(rule.offset) +
+                                                       static_cast<std::uint32_t>(offset));
   if (rule.reg <= kOpBreg31 - kOpBreg0) {
     op.op = static_cast<std::uint16_t>(kOpBreg0 + rule.reg);
     op.operand1 = place;

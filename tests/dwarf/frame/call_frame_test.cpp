@@ -115,6 +115,9 @@ TEST(CallFrame, EveryCfaInstructionAndTheFunctionRange) {
        0x1000, 0x2000,
        {{0x1000, 0x1002, 15, 0}, {0x1002, 0x1004, 14, 32}, {0x1004, 0x1006, 13, 8},
         {0x1006, 0x1400, 13, 12}}},
+      {"a factored offset that overflows wraps",
+       CfaProgram().AdvanceLoc(1).DefCfaSf(13, -805552590), 0x1000, 0x2000,
+       {{0x1000, 0x1002, 15, 0}, {0x1002, 0x1400, 13, -1072756936}}},
       {"remember and restore state",
        CfaProgram().AdvanceLoc(1).DefCfaOffset(8).RememberState().AdvanceLoc(1).DefCfaOffset(0)
            .AdvanceLoc(1).RestoreState(),
