@@ -50,6 +50,8 @@ struct OperationSet {
   std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kRx;
   bool foreign = false;
+  /// A list entry's operations together decide whether it has a place.
+  bool whole_expressions = false;
   AddressTable addresses{};  // foreign units only
 };
 

@@ -115,7 +115,7 @@ BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const UnitReadContext
   DecodeLocationOp(block, 0, ops, op, nullptr);
   BlockLocation location;
   const bool decided =
-      unit.decodes_standard_operations() &&
+      unit.places_by_whole_expression() &&
       ClassifyWholeExpression(location, ShapeOfExpression(block, 0, block.size(), ops));
   const bool call_frame_local = block.U8(0) == kOpFbreg && unit.has_call_frame_frame_base() &&
                                 frame_base.op == kOpCallFrameCfa;
@@ -156,7 +156,7 @@ namespace {
 // A foreign list's register fields come from its first placed row: rows
 // of an operation that names no register (DW_OP_addr) are passed over.
 const FlocRow& RegisterRow(const UnitReadContext& unit, const FlocTable& rows) {
-  if (unit.decodes_standard_operations()) {
+  if (unit.places_by_whole_expression()) {
     for (const FlocRow& row : rows) {
       if (row.regcode != 0) return row;
     }

@@ -40,7 +40,7 @@ LocationRows::Decoded LocationRows::DecodeExpression(const ByteReader& bytes, st
 // rows, which the symbol writer pairs for a 64-bit local), and a
 // frame-relative place as one row per CFA rule.
 void LocationRows::StoreEntry(const ListEntryRange& entry) {
-  if (ops_.foreign) {
+  if (ops_.whole_expressions) {
     ExpressionShapeBuilder builder;
     for (const DecodedOp& decoded : entry_ops_) builder.Add(decoded.code, decoded.op);
     const ExpressionShape shape = builder.Shape();
