@@ -3,6 +3,8 @@
 // the function's FDE gives the local its own register-relative place.
 #include "dwarf/location/frame_places.h"
 
+#include <algorithm>
+
 #include "dwarf/location/location_codes.h"
 
 namespace quenmar::dwarf {
@@ -16,6 +18,16 @@ CfaRules FunctionCfaRules(const CallFrameIndex& frames, std::uint32_t entry, std
     if (rule.known) rules.push_back(rule);
   }
   return rules;
+}
+
+CfaRules RulesWithin(const CfaRules& rules, std::uint32_t low, std::uint32_t high) {
+  CfaRules within;
+  for (CfaRule rule : rules) {
+    rule.begin = std::max(rule.begin, low);
+    rule.end = std::min(rule.end, high);
+    if (rule.begin < rule.end) within.push_back(rule);
+  }
+  return within;
 }
 
 LocationOp FrameRelativeOp(const CfaRule& rule, std::int32_t offset) {

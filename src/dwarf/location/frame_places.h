@@ -14,6 +14,9 @@ namespace quenmar::dwarf {
 CfaRules FunctionCfaRules(const CallFrameIndex& frames, std::uint32_t entry, std::uint32_t low,
                           std::uint32_t high);
 
+/// The part of `rules` inside [low, high).
+CfaRules RulesWithin(const CfaRules& rules, std::uint32_t low, std::uint32_t high);
+
 /// DW_OP_fbreg `offset` under a CFA rule: the rule's register with the
 /// rule's offset added (DW_OP_bregN, or DW_OP_bregx above register 31).
 LocationOp FrameRelativeOp(const CfaRule& rule, std::int32_t offset);

@@ -41,6 +41,11 @@ struct UnitContext {
   /// The CFA rules over the current function when its frame base is
   /// DW_OP_call_frame_cfa, read when its entry is complete.
   CfaRules cfa_rules;
+  /// The range of the innermost lexical block of a foreign unit met since
+  /// the function began (0, 0: the function's own): its frame locals hold
+  /// only there.
+  std::uint32_t scope_low = 0;
+  std::uint32_t scope_high = 0;
   FixedText<257> unit_name;
   FixedText<257> function_name;
   /// A foreign compile unit's DW_AT_ranges offset: its list is read once the

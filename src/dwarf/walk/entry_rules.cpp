@@ -155,10 +155,18 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
   }
 }
 
+// The CFA rules where a single-expression local holds: its function's, cut
+// to the innermost lexical block with a range.
+CfaRules ScopeCfaRules(const DebugInfoWalk& walk) {
+  const UnitContext& unit = walk.unit;
+  if (unit.scope_low >= unit.scope_high) return unit.cfa_rules;
+  return RulesWithin(unit.cfa_rules, unit.scope_low, unit.scope_high);
+}
+
 void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   const BlockLocation where = ClassifyLocationBlock(
-      walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base, walk.unit.cfa_rules);
+      walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base, ScopeCfaRules(walk));
   switch (where.kind) {
     case BlockLocation::Kind::kNoEffect:
       return;
@@ -278,6 +286,40 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   }
 }
 
+// A lexical block ends the vendor function range of the locals after it.
+// In a foreign unit its own range (low_pc with high_pc, or ranges) is the
+// scope of its frame locals.
+void LexicalBlockRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  UnitContext& unit = walk.unit;
+  unit.function_low = unit.function_high = 0;
+  if (!walk.unit_read.reads_standard_program_attributes()) return;
+  const std::uint32_t form = FormOf(read);
+  std::uint32_t length = 0;
+  switch (read.attribute_spec.attribute) {
+    case kAtLowPc:
+      if (form == kFormAddr) unit.scope_low = read.value.Number();
+      return;
+    case kAtHighPc:
+      if (form == kFormAddr) {
+        unit.scope_high = read.value.Number();
+      } else if (ForeignConstant(walk, read, length)) {
+        unit.scope_high = unit.scope_low + length;
+      }
+      return;
+    case kAtRanges:
+      if (form == kFormData4) {
+        const RangeSpan span = RangesOf(walk, read.value.Number(), unit.unit_base);
+        if (span.found) {
+          unit.scope_low = span.low;
+          unit.scope_high = span.high;
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void CloseForeignUnitEntry(DebugInfoWalk& walk) {
@@ -291,9 +333,11 @@ void CloseForeignUnitEntry(DebugInfoWalk& walk) {
 namespace {
 
 // The CFA rules of a function whose frame base is DW_OP_call_frame_cfa,
-// once its entry address and range are known; its locals follow.
+// once its entry address and range are known; its locals follow, in the
+// function's own scope until a lexical block narrows it.
 void ReadCallFrameRules(DebugInfoWalk& walk) {
   UnitContext& unit = walk.unit;
+  unit.scope_low = unit.scope_high = 0;
   if (!walk.unit_read.has_call_frame_frame_base() || unit.frame_base.op != kOpCallFrameCfa) return;
   const SymbolRecord& record = Record0(walk);
   const std::uint32_t entry = record.located != 0 ? record.location : unit.function_low;
@@ -349,9 +393,7 @@ void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kTagVariable:
     case kTagFormalParameter: return VariableRule(walk, place, read);
     case kTagLabel: return LabelRule(walk, read);
-    case kTagLexicalBlock:
-      walk.unit.function_low = walk.unit.function_high = 0;
-      return;
+    case kTagLexicalBlock: return LexicalBlockRule(walk, read);
     default:
       return;
   }

@@ -27,6 +27,7 @@ enum PlaceAbbrev : std::uint32_t {
   kPRangesFunction,  // subprogram (children): external flag, name, ranges off
   kPListParameter,   // formal_parameter: name string, type ref4, location off
   kPLocal,           // variable: name string, type ref4, location exprloc
+  kPBlock,           // lexical_block (children): low_pc, high_pc len
 };
 
 const AbbrevTable& AddPlaceAbbrevs(DwarfBuilder& builder) {
@@ -48,6 +49,7 @@ const AbbrevTable& AddPlaceAbbrevs(DwarfBuilder& builder) {
         {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtLocation, kFormSecOffset}});
   t.Add(kPLocal, kTagVariable, false,
         {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtLocation, kFormExprloc}});
+  t.Add(kPBlock, kTagLexicalBlock, true, {{kAtLowPc, kFormAddr}, {kAtHighPc, kFormData4}});
   return t;
 }
 
@@ -206,6 +208,49 @@ TEST(ForeignPlacesWalk, CallFrameCfaLocalsFollowTheFunctionsFde) {
       ExpectRows(*y, {});
     }
   }
+}
+
+// A local of a lexical block holds over the block's range: its rows are the
+// CFA rules there. [0x1004, 0x1010) meets the frame of 20 bytes and its
+// move to R14; [0x1010, 0x1040) lies under R14 + 20 alone. The next
+// function's local is back in its function's scope.
+TEST(ForeignPlacesWalk, LexicalBlockLocalsTakeTheRulesOfTheirBlock) {
+  DwarfBuilder dw(true);
+  const AbbrevTable& t = AddPlaceAbbrevs(dw);
+  DwarfUnit& unit = dw.AddUnit(t, 4);
+  unit.Entry(kPUnit, {Str("GNU C17 12.2.0"), Str("b.c"), Num(0x1000), Num(0x100)});
+  unit.Entry(kPBase, {Str("int"), Num(4), Num(5)}, "int");
+  unit.Entry(kPFunction, {Num(0), Str("blocks"), Num(0x1000), Num(0x68), Block({0x9C})});
+  unit.Entry(kPBlock, {Num(0x1004), Num(0xC)});
+  unit.Entry(kPLocal, {Str("early"), Ref("int"), Block(LocationExpr().Fbreg(-16).bytes())});
+  unit.Null();
+  unit.Entry(kPBlock, {Num(0x1010), Num(0x30)});
+  unit.Entry(kPLocal, {Str("body"), Ref("int"), Block(LocationExpr().Fbreg(-16).bytes())});
+  unit.Null();
+  unit.Null();
+  unit.Entry(kPFunction, {Num(0), Str("next"), Num(0x1068), Num(0x10), Block({0x9C})});
+  unit.Entry(kPLocal, {Str("whole"), Ref("int"), Block(LocationExpr().Fbreg(-4).bytes())});
+  unit.Null();
+  unit.Null();
+  CallFrameBuilder frame(true);
+  const std::size_t cie = frame.Cie(2, -4, 17, CfaProgram().DefCfa(15, 0));
+  frame.Fde(cie, 0x1000, 0x68, ShPrologue(true));
+  frame.Fde(cie, 0x1068, 0x10, CfaProgram().AdvanceLoc(2).DefCfaOffset(8));
+  dw.SetSection(".debug_frame", frame.bytes());
+  WalkHarness h(dw);
+  h.Run();
+  const SymbolRecord* early = Named(h, "early");
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(std::string(early->regn.view()), "@(.4+R14)");
+  ExpectRows(*early, {{0x1004, 0x1006, 0x7F, 4}, {0x1006, 0x1010, 0x7E, 4}});
+  const SymbolRecord* body = Named(h, "body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(std::string(body->regn.view()), "@(.4+R14)");
+  ExpectRows(*body, {});
+  const SymbolRecord* whole = Named(h, "whole");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(std::string(whole->regn.view()), "@(.4+R15)");
+  ExpectRows(*whole, {{0x1068, 0x106C, 0x7F, -4}, {0x106C, 0x1078, 0x7F, 4}});
 }
 
 // The rows of one local do not stay for the next symbol: a local of a
