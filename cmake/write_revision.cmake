@@ -12,7 +12,10 @@ if(QUENMAR_GIT)
   if(failed)
     set(revision "")
   else()
-    execute_process(COMMAND "${QUENMAR_GIT}" -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
+    # Without optional locks: a commit made while the build runs must not
+    # find the index locked by this look.
+    execute_process(COMMAND "${QUENMAR_GIT}" --no-optional-locks -C "${SOURCE_DIR}"
+                            status --porcelain --untracked-files=no
       OUTPUT_VARIABLE changes RESULT_VARIABLE failed ERROR_QUIET)
     if(failed OR NOT changes STREQUAL "")
       string(APPEND revision "-modified")

@@ -39,8 +39,9 @@ void MessageChannel::WriteConsole(std::string_view path, std::string_view text) 
   } else if (console_) {
     const std::string converted = utf8_ ? utf8_->Convert(text) : std::string();
     const std::string_view shown = utf8_ ? std::string_view(converted) : text;
-    std::fwrite(path.data(), 1, path.size(), console_);
-    std::fwrite(shown.data(), 1, shown.size(), console_);
+    // An empty view may be null, which fwrite must not be given.
+    if (!path.empty()) std::fwrite(path.data(), 1, path.size(), console_);
+    if (!shown.empty()) std::fwrite(shown.data(), 1, shown.size(), console_);
     std::fflush(console_);
   }
 }

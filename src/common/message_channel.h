@@ -30,7 +30,8 @@ class MessageChannel {
 
   /// Opens the front-end channel; true when it is open.
   bool Open();
-  /// Delivers one text unchanged (a "%" in it is an ordinary character).
+  /// Delivers one text as it stands (a "%" in it is an ordinary character;
+  /// only a UTF-8 terminal is shown it converted).
   void PutMessage(std::string_view text);
   /// Delivers `path` followed by `text` as one text. On a UTF-8 terminal
   /// only `text` is converted: a path (or a command line) is the user's own,

@@ -43,7 +43,7 @@ std::string HelpText() {
          "file as given when there is none. Each output is the output base (by default\n"
          "the input path as typed) with its extension replaced; its folder must exist.\n"
          "Paths hold at most 255 characters. Messages and files are code page 932 text;\n"
-         "on a UTF-8 terminal the messages are shown in UTF-8.\n"
+         "on a POSIX terminal whose locale is UTF-8 the messages are shown in UTF-8.\n"
          "\n"
          "Exit status (a POSIX shell shows -1 as 255, and so on): 0 symbols and line\n"
          "entries written; -1 no input, or the input cannot be read; -2 a switch for\n"
@@ -55,7 +55,7 @@ std::string VersionText() {
   constexpr std::string_view kRevision = QUENMAR_REVISION;
   std::string text = "quenmar " QUENMAR_VERSION;
   if (!kRevision.empty()) text.append(" (git ").append(kRevision).append(")");
-  return text + "\nMIT License: see the LICENSE file of the source or the package.\n";
+  return text + "\nCopyright (c) 2026-2027 Quenmar developers; MIT License.\n";
 }
 
 }  // namespace quenmar

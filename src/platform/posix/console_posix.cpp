@@ -1,15 +1,15 @@
 // The terminal's character set from the user's locale, the code page 932
-// conversion from the C library's iconv, and SIGPIPE.
+// conversion from the C library's iconv, SIGPIPE and the standard streams.
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <strings.h>
+#include <system_error>
 
 #include "platform/console.h"
 
@@ -37,7 +37,8 @@ void KeepStandardStreamsOpen() {
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
-std::string SystemErrorText(int error) { return std::strerror(error); }
+// Unlike strerror, safe beside the line part's thread.
+std::string SystemErrorText(int error) { return std::generic_category().message(error); }
 
 struct Cp932ToUtf8::Converter {
   iconv_t descriptor = reinterpret_cast<iconv_t>(-1);

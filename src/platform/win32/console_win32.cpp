@@ -1,7 +1,7 @@
 // On Windows the console shows code page 932 itself where it is set to it
 // (chcp 932, a Japanese system); the bytes are written unconverted. No
 // signal ends a process whose pipe reader is gone: the write fails.
-#include <cstring>
+#include <system_error>
 
 #include "platform/console.h"
 
@@ -14,7 +14,8 @@ void KeepStandardStreamsOpen() {}
 
 void IgnoreBrokenPipe() {}
 
-std::string SystemErrorText(int error) { return std::strerror(error); }
+// Unlike strerror, safe beside the line part's thread.
+std::string SystemErrorText(int error) { return std::generic_category().message(error); }
 
 struct Cp932ToUtf8::Converter {};
 
