@@ -3,30 +3,6 @@
 namespace quenmar::dwarf {
 namespace {
 
-// The DW_FORM codes a line table entry may use.
-enum EntryForm : std::uint32_t {
-  kBlock2 = 0x03,
-  kBlock4 = 0x04,
-  kData2 = 0x05,
-  kData4 = 0x06,
-  kData8 = 0x07,
-  kString = 0x08,
-  kBlock = 0x09,
-  kBlock1 = 0x0a,
-  kData1 = 0x0b,
-  kFlag = 0x0c,
-  kSdata = 0x0d,
-  kStrp = 0x0e,
-  kUdata = 0x0f,
-  kStrx = 0x1a,
-  kData16 = 0x1e,
-  kLineStrp = 0x1f,
-  kStrx1 = 0x25,
-  kStrx2 = 0x26,
-  kStrx3 = 0x27,
-  kStrx4 = 0x28,
-};
-
 std::size_t ReadNumber(const ByteReader& reader, std::size_t pos, unsigned size,
                        EntryValue& value) {
   return reader.ReadField(value.number, pos, size);
@@ -71,37 +47,37 @@ std::optional<std::size_t> ReadEntryValue(const ByteReader& reader, std::size_t 
                                           EntryValue& value) {
   value = EntryValue{};
   switch (form) {
-    case kString:
+    case kFormString:
       value.text = reader.CString(pos);
       return pos + value.text.size() + 1;
-    case kLineStrp:
+    case kFormLineStrp:
       return ReadSectionName(reader, pos, context.line_str, context.offset_size, value);
-    case kStrp: return ReadSectionName(reader, pos, context.str, context.offset_size, value);
-    case kData1:
-    case kFlag:
-    case kStrx1: return ReadNumber(reader, pos, 1, value);
-    case kData2:
-    case kStrx2: return ReadNumber(reader, pos, 2, value);
-    case kStrx3: return pos + 3;
-    case kData4:
-    case kStrx4: return ReadNumber(reader, pos, 4, value);
-    case kData8: return ReadNumber(reader, pos, 8, value);
-    case kData16: return pos + 16;
-    case kUdata:
-    case kStrx: {
+    case kFormStrp: return ReadSectionName(reader, pos, context.str, context.offset_size, value);
+    case kFormData1:
+    case kFormFlag:
+    case kFormStrx1: return ReadNumber(reader, pos, 1, value);
+    case kFormData2:
+    case kFormStrx2: return ReadNumber(reader, pos, 2, value);
+    case kFormStrx3: return pos + 3;
+    case kFormData4:
+    case kFormStrx4: return ReadNumber(reader, pos, 4, value);
+    case kFormData8: return ReadNumber(reader, pos, 8, value);
+    case kFormData16: return pos + 16;
+    case kFormUdata:
+    case kFormStrx: {
       std::uint32_t number = 0;
       pos = reader.ReadULEB128(number, pos);
       value.number = number;
       return pos;
     }
-    case kSdata: {
+    case kFormSdata: {
       std::int32_t number = 0;
       return reader.ReadSLEB128(number, pos);
     }
-    case kBlock: return SkipBlock(reader, pos, 0);
-    case kBlock1: return SkipBlock(reader, pos, 1);
-    case kBlock2: return SkipBlock(reader, pos, 2);
-    case kBlock4: return SkipBlock(reader, pos, 4);
+    case kFormBlock: return SkipBlock(reader, pos, 0);
+    case kFormBlock1: return SkipBlock(reader, pos, 1);
+    case kFormBlock2: return SkipBlock(reader, pos, 2);
+    case kFormBlock4: return SkipBlock(reader, pos, 4);
     default: return std::nullopt;
   }
 }

@@ -13,8 +13,6 @@ struct StandardRegisters {
   std::uint32_t file = 1;
 };
 
-constexpr std::uint8_t kSetDiscriminator = 4;
-
 class StandardProgramRun {
  public:
   StandardProgramRun(const ByteReader& reader, const StandardLineHeader& header,
