@@ -17,7 +17,6 @@ std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint3
 void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
   RunContext& run = walk.run();
   const bool tracing = run.tracing();
-  const bool foreign = walk.dwarf.dialect.foreign;
   walk.index.Clear();
   walk.unit_end = unit_end;
   AttributeValue value;
@@ -37,7 +36,7 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
     std::uint32_t type_target = 0;
     for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
       std::uint32_t form_read = 0;
-      if (foreign && attribute_spec.attribute == kAtType && !tracing) {
+      if (attribute_spec.attribute == kAtType && !tracing) {
         // Any reference form names the type; the value says where.
         value.Clear();
         pos = ReadUnitAttribute(walk, attribute_spec, value, pos);
@@ -57,7 +56,7 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
         pos = SkipUnitAttribute(walk, attribute_spec.form, pos, form_read);
       }
       if (attribute_spec.attribute == kAtType && form_read == kFormRefAddr) {
-        type_target = foreign ? value.Number() : walk.reader().U32At(pos - 4);
+        type_target = value.Number();
       }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());
