@@ -170,8 +170,28 @@ constexpr std::size_t FixedFormByteSize(const FormInfo& info, const FormParams& 
 /// (DW_FORM_indirect already followed), as every reader of the form ends
 /// it: a length or a number cut off by the image end ends where the
 /// ByteReader leaves it; an unknown form reads nothing.
-std::size_t FormValueEnd(const ByteReader& reader, const FormInfo& info, const FormParams& params,
-                         std::size_t pos);
+/// (Inline: the index pass and skipped entries step over every value.)
+inline std::size_t FormValueEnd(const ByteReader& reader, const FormInfo& info,
+                                const FormParams& params, std::size_t pos) {
+  std::uint32_t length = 0;
+  switch (info.size) {
+    case FormSize::kFixed:
+    case FormSize::kAddress:
+    case FormSize::kOffset: return pos + FixedFormByteSize(info, params);
+    case FormSize::kUleb128:
+    case FormSize::kSleb128: return reader.ReadULEB128(length, pos);  // as many bytes either way
+    case FormSize::kBlock: {
+      const std::size_t start = reader.ReadField(length, pos, info.bytes);
+      return start + length;
+    }
+    case FormSize::kBlockUleb128: {
+      const std::size_t start = reader.ReadULEB128(length, pos);
+      return start + length;
+    }
+    case FormSize::kString: return pos + reader.CString(pos).size() + 1;
+    default: return pos;  // unknown, implicit_const, or an indirect code not followed
+  }
+}
 
 /// Every form code of the table, in code order.
 std::span<const std::uint32_t> TableForms();
