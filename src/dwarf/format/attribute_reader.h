@@ -61,8 +61,10 @@ struct AttributeValue {
   std::uint32_t hex_number_ = 0;
 };
 
-/// Reads one value of `form` at `pos` into `value`; returns the position
-/// after it. An unknown form reads nothing and returns `pos`. Blocks keep
+/// Reads one value of `form` at `pos` into `value` as the vendor compilers'
+/// units hold it; returns the position after it. The sizes come from the
+/// form table (form_table.h); a form they do not use (after DWARF 2) or an
+/// unknown one reads nothing and returns `pos`. Blocks keep
 /// their first 256 bytes, strings their first 256 characters, but the
 /// position always moves past the whole value.
 std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
