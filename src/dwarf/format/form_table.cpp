@@ -3,16 +3,26 @@
 namespace quenmar::dwarf {
 namespace {
 
-constexpr std::array<std::uint32_t, 47> kTableForms = [] {
-  std::array<std::uint32_t, 47> forms{};
+constexpr std::uint32_t kGnuForms[] = {kFormGnuAddrIndex, kFormGnuStrIndex, kFormGnuRefAlt,
+                                       kFormGnuStrpAlt};
+
+constexpr std::size_t CountStandardForms() {
+  std::size_t n = 0;
+  for (const FormInfo& info : form_table_detail::kStandardForms) {
+    if (info.size != FormSize::kNone) ++n;
+  }
+  return n;
+}
+
+constexpr std::size_t kFormCount = CountStandardForms() + std::size(kGnuForms);
+
+constexpr std::array<std::uint32_t, kFormCount> kTableForms = [] {
+  std::array<std::uint32_t, kFormCount> forms{};
   std::size_t n = 0;
   for (std::uint32_t form = 0; form < form_table_detail::kStandardForms.size(); ++form) {
     if (DescribeForm(form).size != FormSize::kNone) forms[n++] = form;
   }
-  for (const std::uint32_t form :
-       {kFormGnuAddrIndex, kFormGnuStrIndex, kFormGnuRefAlt, kFormGnuStrpAlt}) {
-    forms[n++] = form;
-  }
+  for (const std::uint32_t form : kGnuForms) forms[n++] = form;
   return forms;
 }();
 

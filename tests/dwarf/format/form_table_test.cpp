@@ -134,6 +134,23 @@ TEST(FormTable, ForeignSkipEndsWhereForeignReadEndsOnRandomBytes) {
   }
 }
 
+// Every form code of DWARF 2 to 5 (0x02 is reserved) and GCC's four have a
+// row, the DWARF 2 ones marked as read by the vendor compilers' units, and
+// TableForms lists exactly these.
+TEST(FormTable, EveryDwarfFormHasARow) {
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t form = 0; form <= kFormAddrx4 + 1; ++form) {
+    SCOPED_TRACE(form);
+    const bool known = form != 0 && form != 0x02 && form <= kFormAddrx4;
+    EXPECT_EQ(DescribeForm(form).size != FormSize::kNone, known);
+    EXPECT_EQ(DescribeForm(form).vendor, known && form <= kFormIndirect);
+    if (known) expected.push_back(form);
+  }
+  expected.insert(expected.end(),
+                  {kFormGnuAddrIndex, kFormGnuStrIndex, kFormGnuRefAlt, kFormGnuStrpAlt});
+  EXPECT_EQ(std::vector<std::uint32_t>(TableForms().begin(), TableForms().end()), expected);
+}
+
 // Sizes that the unit sets: the address size and the offset size.
 TEST(FormTable, FixedSizesFollowTheUnit) {
   const FormParams narrow{2, 4};
