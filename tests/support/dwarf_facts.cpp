@@ -83,32 +83,60 @@ class DumpParser {
   void TakeInfo(const std::string& line) {
     static const std::regex kUnit(R"(^0x[0-9a-f]+: \w+ Unit: .*version = 0x([0-9a-f]+))");
     static const std::regex kEntry(R"(^0x([0-9a-f]+):( +)(DW_TAG_\w+|NULL))");
-    static const std::regex kAttribute(R"(^\s+(DW_AT_\w+) \[(DW_FORM_\w+)\]\s+\((.*)$)");
-    static const std::regex kListEntry(R"(^\s+\[0x([0-9a-f]+), 0x([0-9a-f]+)\): ?(.*)$)");
     std::smatch m;
     if (open_list_ != nullptr) {
-      if (std::regex_match(line, m, kListEntry)) {
-        std::string ops = m[3];
-        const bool last = !ops.empty() && ops.back() == ')' && Balance(ops) < 0;
-        if (last) ops.pop_back();
-        open_list_->ranges.push_back(
-            {true, static_cast<std::uint32_t>(Hex(m[1])), static_cast<std::uint32_t>(Hex(m[2])),
-             Operations(ops)});
-        if (last) CloseList();
-        return;
-      }
+      if (TakeListEntry(line)) return;
       CloseList();
     }
-    if (std::regex_search(line, m, kUnit)) {
+    if (!line.starts_with("0x")) {
+      if (current_ != nullptr) TakeAttributeLine(line);
+    } else if (std::regex_search(line, m, kUnit)) {
       unit_version_ = static_cast<int>(Hex(m[1]));
       unit_started_ = true;
       open_.clear();
       current_ = nullptr;
     } else if (std::regex_search(line, m, kEntry)) {
       TakeEntry(Hex(m[1]), static_cast<int>(m[2].length() - 1) / 2, m[3]);
-    } else if (current_ != nullptr && std::regex_match(line, m, kAttribute)) {
-      TakeAttribute(m[1], m[2], m[3]);
     }
+  }
+
+  // "   DW_AT_name [DW_FORM_string]\t(\"main\")"; read without regular
+  // expressions, since values can be thousands of characters long.
+  void TakeAttributeLine(const std::string& line) {
+    const std::size_t name = line.find_first_not_of(' ');
+    if (name == std::string::npos || line.compare(name, 6, "DW_AT_") != 0) return;
+    const std::size_t form = line.find(" [DW_FORM_", name);
+    const std::size_t form_end = line.find(']', form == std::string::npos ? name : form);
+    const std::size_t open = line.find('(', form_end == std::string::npos ? name : form_end);
+    if (form == std::string::npos || form_end == std::string::npos || open == std::string::npos) {
+      return;
+    }
+    TakeAttribute(line.substr(name, form - name), line.substr(form + 2, form_end - form - 2),
+                  line.substr(open + 1));
+  }
+
+  // "      [0x00001000, 0x0000102c): DW_OP_reg4", the last one closed by ")".
+  bool TakeListEntry(const std::string& line) {
+    const std::size_t open = line.find_first_not_of(' ');
+    if (open == std::string::npos || line.compare(open, 3, "[0x") != 0) return false;
+    const std::size_t comma = line.find(", 0x", open);
+    const std::size_t close = line.find("): ", open);
+    const std::size_t bare_close = line.find(")", open);
+    if (comma == std::string::npos || bare_close == std::string::npos) return false;
+    std::string ops = close == std::string::npos ? "" : line.substr(close + 3);
+    const bool last = close == std::string::npos ||
+                      (!ops.empty() && ops.back() == ')' && Balance(ops) < 0);
+    if (last && !ops.empty()) ops.pop_back();
+    LocationRange range{true, static_cast<std::uint32_t>(Hex(line.substr(open + 1))),
+                        static_cast<std::uint32_t>(Hex(line.substr(comma + 2))), {}};
+    if (ops.find("<decoding error>") != std::string::npos) {
+      undecodable_ = true;
+    } else {
+      range.operations = Operations(ops);
+    }
+    open_list_->ranges.push_back(range);
+    if (last) CloseList();
+    return true;
   }
 
   static int Balance(const std::string& text) {
@@ -118,13 +146,18 @@ class DumpParser {
   }
 
   void CloseList() {
-    open_list_->decoded = !open_list_->ranges.empty();
+    open_list_->decoded = !open_list_->ranges.empty() && !undecodable_;
     open_list_ = nullptr;
+    undecodable_ = false;
   }
 
   void TakeEntry(std::uint64_t offset, int depth, const std::string& tag) {
     current_ = nullptr;
-    if (tag == "NULL") return;
+    facts_.file_order.push_back(offset);
+    if (tag == "NULL") {
+      facts_.null_entries.insert(offset);
+      return;
+    }
     DieFact die;
     die.offset = offset;
     die.tag = tag;
@@ -146,7 +179,9 @@ class DumpParser {
     current_->forms[attribute] = form;
     static const std::regex kRef(R"(\{0x([0-9a-f]+)\})");
     std::smatch m;
-    if (form.starts_with("DW_FORM_ref") && std::regex_search(value, m, kRef)) {
+    static const std::regex kPlainRef(R"(^0x([0-9a-f]+))");
+    if (form.starts_with("DW_FORM_ref") &&
+        (std::regex_search(value, m, kRef) || std::regex_search(value, m, kPlainRef))) {
       current_->refs[attribute] = Hex(m[1]);
     }
     if (attribute == "DW_AT_location" || attribute == "DW_AT_frame_base") {
@@ -192,7 +227,8 @@ class DumpParser {
   void TakeAddr(const std::string& line) {
     static const std::regex kHeader(R"(length = 0x([0-9a-f]+))");
     std::smatch m;
-    if (line.starts_with("Address table header") && std::regex_search(line, m, kHeader)) {
+    if (line.find("Address table header") != std::string::npos &&
+        std::regex_search(line, m, kHeader)) {
       table_ = &tables_[next_table_ + 8];
       next_table_ += 4 + Hex(m[1]);
     } else if (table_ != nullptr && line.starts_with("0x")) {
@@ -234,16 +270,17 @@ class DumpParser {
       special_advance_ = 0;
     } else if (program_ == nullptr) {
       return;
-    } else if (std::regex_match(line, m, kOpcode)) {
+    } else if (line.starts_with("0x") && std::regex_match(line, m, kOpcode)) {
       const std::string text = m[2];
       program_->opcodes.push_back(
           {static_cast<std::uint8_t>(Hex(m[1])), text, program_->rows.size()});
       std::smatch s;
       special_advance_ = std::regex_search(text, s, kSpecial) ? std::stoul(s[1]) : 0;
-    } else if (std::regex_match(line, m, kRow)) {
+    } else if (line.starts_with("            0x") && std::regex_match(line, m, kRow)) {
       LineRow row;
       row.address = static_cast<std::uint32_t>(Hex(m[1]));
       row.line = static_cast<std::uint32_t>(std::stoul(m[2]));
+      row.column = static_cast<std::uint32_t>(std::stoul(m[3]));
       row.file = static_cast<std::uint32_t>(std::stoul(m[4]));
       const std::string flags = m[7];
       row.is_stmt = flags.find("is_stmt") != std::string::npos;
@@ -314,8 +351,8 @@ class DumpParser {
       function.qualified_name = facts_.QualifiedNameOf(die);
       function.entry = static_cast<std::uint32_t>(die.Number("DW_AT_low_pc").value_or(0));
       const auto high = die.Number("DW_AT_high_pc").value_or(0);
-      const bool is_address = die.forms.at("DW_AT_high_pc") == "DW_FORM_addr" ||
-                              die.forms.at("DW_AT_high_pc").starts_with("DW_FORM_addrx");
+      const auto form = die.forms.find("DW_AT_high_pc");
+      const bool is_address = form == die.forms.end() || form->second.starts_with("DW_FORM_addr");
       function.end = static_cast<std::uint32_t>(is_address ? high : function.entry + high);
       function.external = facts_.WithAttribute(die, "DW_AT_external") != nullptr;
       facts_.functions.push_back(function);
@@ -330,6 +367,7 @@ class DumpParser {
   std::vector<std::uint64_t> open_;
   DieFact* current_ = nullptr;
   Location* open_list_ = nullptr;
+  bool undecodable_ = false;  // an entry of the open list did not decode
   std::map<std::uint64_t, std::uint64_t> unit_of_;
   // .debug_addr
   std::map<std::uint64_t, std::vector<std::uint32_t>> tables_;

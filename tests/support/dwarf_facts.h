@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct DieFact {
 struct LineRow {
   std::uint32_t address = 0;
   std::uint32_t line = 0;
+  std::uint32_t column = 0;
   std::uint32_t file = 0;  // the file register
   std::string file_name;   // that file's name in the unit's table
   bool is_stmt = false;
@@ -108,6 +110,8 @@ struct DwarfFacts {
   std::string machine;  // the decoder's "file format" word, e.g. "elf32-sh"
   std::string error;    // set when the decoder could not be run
   std::map<std::uint64_t, DieFact> dies;
+  std::vector<std::uint64_t> file_order;     // every entry, null entries included, as stored
+  std::set<std::uint64_t> null_entries;
   std::vector<UnitFacts> units;
   std::vector<LineProgramFacts> line_programs;
   std::vector<FunctionFact> functions;  // subprograms with code (an entry address)
