@@ -18,7 +18,9 @@ const DieFact* TypeOf(const DwarfFacts& facts, const DieFact& die) {
   return it == typed->refs.end() ? nullptr : facts.Find(it->second);
 }
 
+// A structure with its size: a declaration alone gives no STRUCT.
 bool IsStructure(const DieFact& type, bool foreign) {
+  if (!type.Has("DW_AT_byte_size")) return false;
   return type.tag == "DW_TAG_structure_type" || type.tag == "DW_TAG_union_type" ||
          (foreign && type.tag == "DW_TAG_class_type");
 }

@@ -350,6 +350,7 @@ class SymbolCheck {
     CompareSets("functions", expected_functions_, written_functions_);
     CompareSets("variables", expected_variables_, written_variables_);
     CompareLocals();
+    CompareVariablesWithoutPlace();
     return differences_;
   }
 
@@ -371,10 +372,13 @@ class SymbolCheck {
             {external ? "VARIABLE" : "LOCAL_S", RecordName(facts_, die), address});
         continue;
       }
-      const DieFact* function = facts_.EnclosingSubprogram(die);
-      if (function == nullptr || !function->Has("DW_AT_low_pc")) continue;
       const bool foreign = ForeignDie(facts_, die);
       if (!foreign && !HasTypeDescription(facts_, die, foreign)) continue;
+      const DieFact* function = facts_.EnclosingSubprogram(die);
+      if (function == nullptr || !function->Has("DW_AT_low_pc")) {
+        if (WithoutOperations(die.location)) expected_non_.insert(RecordName(facts_, die));
+        continue;
+      }
       locals_[{static_cast<std::uint32_t>(*function->Number("DW_AT_low_pc")),
                RecordName(facts_, die)}]
           .push_back({&die, function});
@@ -394,10 +398,31 @@ class SymbolCheck {
         function_entry = location;
       } else if (ident == "VARIABLE" || ident == "LOCAL_S") {
         written_variables_.insert({ident, name, location});
+      } else if (ident == "NON" && locals_.count({function_entry, name}) == 0) {
+        written_non_.insert(name);  // a variable outside any function
       } else if (ident == "LOCAL_R" || ident == "LOCAL_F" || ident == "NON") {
         written_locals_[{function_entry, name}].push_back(&record);
       }
     }
+  }
+
+  static bool WithoutOperations(const Location& location) {
+    return !location.is_list &&
+           (location.ranges.empty() || location.ranges.front().operations.empty());
+  }
+
+  // Variables outside functions whose location is empty: NON records.
+  void CompareVariablesWithoutPlace() {
+    std::multiset<std::string> left = expected_non_;
+    for (const std::string& name : written_non_) {
+      const auto it = left.find(name);
+      if (it == left.end()) {
+        differences_.Add("locals.unsupported", "NON " + name);
+      } else {
+        left.erase(it);
+      }
+    }
+    for (const std::string& name : left) differences_.Add("locals.missing", "NON " + name);
   }
 
   template <typename Set>
@@ -452,14 +477,34 @@ class SymbolCheck {
       return;
     }
     const std::set<Place> written = WrittenPlaces(record);
+    std::vector<Place> missing, unsupported;
     for (const Place& place : expected.places) {
-      if (written.count(place) == 0) differences_.Add("places.missing", where + " " + PlaceText(place));
+      if (written.count(place) == 0) missing.push_back(place);
+    }
+    for (const Place& place : written) {
+      if (expected.places.count(place) == 0) unsupported.push_back(place);
+    }
+    // The right register and offset over another address range.
+    for (auto m = missing.begin(); m != missing.end();) {
+      const auto same = std::find_if(unsupported.begin(), unsupported.end(), [&](const Place& w) {
+        return std::get<2>(w) == std::get<2>(*m) && std::get<3>(w) == std::get<3>(*m) &&
+               std::get<4>(w) == std::get<4>(*m);
+      });
+      if (same == unsupported.end()) {
+        ++m;
+        continue;
+      }
+      differences_.Add("places.range_differs",
+                       where + " " + PlaceText(*m) + " written over " + PlaceText(*same));
+      unsupported.erase(same);
+      m = missing.erase(m);
+    }
+    for (const Place& place : missing) {
+      differences_.Add("places.missing", where + " " + PlaceText(place));
     }
     if (expected.composite > 0) return;  // the rows of pieces are not judged
-    for (const Place& place : written) {
-      if (expected.places.count(place) == 0) {
-        differences_.Add("places.unsupported", where + " " + PlaceText(place));
-      }
+    for (const Place& place : unsupported) {
+      differences_.Add("places.unsupported", where + " " + PlaceText(place));
     }
   }
 
@@ -468,6 +513,7 @@ class SymbolCheck {
   Differences differences_;
   std::multiset<Symbol> expected_functions_, written_functions_;
   std::set<Symbol> expected_variables_, written_variables_;
+  std::multiset<std::string> expected_non_, written_non_;
   std::map<std::pair<std::uint32_t, std::string>, std::vector<LocalFact>> locals_;
   std::map<std::pair<std::uint32_t, std::string>, std::vector<const ParsedRecord*>> written_locals_;
 };

@@ -81,7 +81,8 @@ class DumpParser {
  private:
   // .debug_info -------------------------------------------------------------
   void TakeInfo(const std::string& line) {
-    static const std::regex kUnit(R"(^0x[0-9a-f]+: \w+ Unit: .*version = 0x([0-9a-f]+))");
+    static const std::regex kUnit(
+        R"(^0x[0-9a-f]+: \w+ Unit: .*version = 0x([0-9a-f]+).*addr_size = 0x([0-9a-f]+))");
     static const std::regex kEntry(R"(^0x([0-9a-f]+):( +)(DW_TAG_\w+|NULL))");
     std::smatch m;
     if (open_list_ != nullptr) {
@@ -92,6 +93,7 @@ class DumpParser {
       if (current_ != nullptr) TakeAttributeLine(line);
     } else if (std::regex_search(line, m, kUnit)) {
       unit_version_ = static_cast<int>(Hex(m[1]));
+      unit_address_size_ = static_cast<int>(Hex(m[2]));
       unit_started_ = true;
       open_.clear();
       current_ = nullptr;
@@ -169,7 +171,7 @@ class DumpParser {
     open_.push_back(offset);
     current_ = &(facts_.dies[offset] = die);
     if (tag == "DW_TAG_compile_unit" && unit_started_) {
-      facts_.units.push_back({offset, unit_version_, "", "", std::nullopt});
+      facts_.units.push_back({offset, unit_version_, unit_address_size_, "", "", std::nullopt});
       unit_started_ = false;
     }
     if (!facts_.units.empty()) unit_of_[offset] = facts_.units.back().offset;
@@ -219,7 +221,8 @@ class DumpParser {
     if (attribute != "DW_AT_location") return;
     std::string text = value;
     if (!text.empty() && text.back() == ')') text.pop_back();
-    location.ranges.push_back({false, 0, 0, Operations(text)});
+    location.ranges.push_back(
+        {false, 0, 0, text == "<empty>" ? std::vector<LocationOperation>{} : Operations(text)});
     current_->location = location;
   }
 
@@ -363,6 +366,7 @@ class DumpParser {
   std::string section_;
   // .debug_info
   int unit_version_ = 0;
+  int unit_address_size_ = 0;
   bool unit_started_ = false;
   std::vector<std::uint64_t> open_;
   DieFact* current_ = nullptr;

@@ -83,6 +83,7 @@ struct LineProgramFacts {
 struct UnitFacts {
   std::uint64_t offset = 0;  // of the compile-unit entry
   int version = 0;
+  int address_size = 0;
   std::string name;
   std::string producer;
   std::optional<std::uint64_t> stmt_list;
