@@ -137,7 +137,9 @@ void BM_WalkChainUnit(benchmark::State& state) {
   elf.dwarf.debug_info = 1;
   elf.dwarf.debug_abbrev = 2;
   quenmar::elf::ElfSymbolTable symbols;
-  DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
+  DwarfInputs inputs(reader, elf, symbols);
+  ReadDwarfInputs(inputs);
+  DwarfRun dwarf{run, inputs, MemberStore(nullptr, 0)};
   quenmar::OutputFile file;
   file.CreateInMemory();
   auto walk = std::make_unique<DebugInfoWalk>(dwarf, file);

@@ -114,8 +114,8 @@ void BM_WriteMemberFileWithBackLinks(benchmark::State& bench) {
     elf::ElfSymbolTable symbols;
     platform::ScratchStore scratch;
     scratch.Create(dwarf::kMemberStoreBytes);
-    dwarf::DwarfRun dwarf{run, reader, elf, symbols,
-                          dwarf::MemberStore(scratch.base(), scratch.size())};
+    dwarf::DwarfInputs inputs(reader, elf, symbols);
+    dwarf::DwarfRun dwarf{run, inputs, dwarf::MemberStore(scratch.base(), scratch.size())};
     auto state = std::make_unique<dwarf::SymbolState>();
     for (std::uint32_t v = 0; v < lists; ++v) {
       StageStructure(*state, kMembers, v);

@@ -1,7 +1,7 @@
 // The .debug_line pass alone, in memory. The first input byte chooses the
 // switches (-d, -i, -f, -r), the second the byte order, the target (SH or
-// RX), the DWARF version in effect (2 to 5) and the address size (4, 2, 1,
-// 8); the rest is the section, which ends where the input ends.
+// RX), the DWARF version in effect (2 to 5), the address size (4, 2, 1,
+// 8) and whether a GCC unit names the first program; the rest is the section, which ends where the input ends.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.dwarf_version = 2 + ((data[1] >> 2) & 3);
   input.address_size = kAddressSizes[(data[1] >> 4) & 3];
   input.rx_target = (data[1] & 2) != 0;
+  // The first program as a GCC or LLVM unit names it; the others go by
+  // their header's version.
+  if ((data[1] & 0x40) != 0) input.foreign_programs = {0};
 
   OutputFile file;
   file.CreateInMemory();

@@ -31,14 +31,15 @@ constexpr std::uint32_t kMachines[] = {173, 42, 46, 48};
 bool IsForeign(std::uint8_t mode) { return (mode & 0x20) != 0; }
 bool IsDwarf5(std::uint8_t mode) { return IsForeign(mode) && (mode & 0x40) != 0; }
 
-void ClassifyBlock(const dwarf::DwarfRun& dwarf, const std::vector<std::uint8_t>& section) {
+void ClassifyBlock(const dwarf::DwarfRun& dwarf, const dwarf::UnitReadContext& unit,
+                   const std::vector<std::uint8_t>& section) {
   std::array<std::uint8_t, 256> area{};
   std::copy_n(section.begin(), std::min(section.size(), area.size()), area.begin());
-  const ByteReader block(area, dwarf.reader.byte_order_flag());
-  const dwarf::FrameBaseState frame_base = dwarf::FrameBaseFromBlock(dwarf, block);
-  dwarf::ClassifyLocationBlock(dwarf, block, frame_base);
+  const ByteReader block(area, dwarf.inputs.reader.byte_order_flag());
+  const dwarf::FrameBaseState frame_base = dwarf::FrameBaseFromBlock(dwarf, unit, block);
+  dwarf::ClassifyLocationBlock(dwarf, unit, block, frame_base);
   std::uint32_t address = 0;
-  dwarf::LabelBlockAddress(dwarf, block, address);
+  dwarf::LabelBlockAddress(dwarf, unit, block, address);
 }
 
 // An image of filler, the section at kLocStart and filler: section 1 is
@@ -47,6 +48,7 @@ elf::ElfFile ElfWithLocations(std::uint8_t mode, std::size_t section_size) {
   elf::ElfFile elf;
   elf.header.e_machine = kMachines[mode & 3];
   elf.dwarf.address_size = (mode & 8) ? 2 : 4;
+  elf.dwarf.first_unit_version = IsDwarf5(mode) ? 5 : (mode & 4) ? 3 : 2;
   elf::SectionHeader loc;
   loc.sh_offset = kLocStart;
   loc.sh_size = static_cast<std::uint32_t>(section_size);
@@ -56,17 +58,22 @@ elf::ElfFile ElfWithLocations(std::uint8_t mode, std::size_t section_size) {
 }
 
 // The unit the lists belong to: version and dialect.
-void SetUnit(dwarf::DwarfRun& dwarf, std::uint8_t mode) {
-  dwarf.unit_version = IsDwarf5(mode) ? 5 : (mode & 4) ? 3 : 2;
-  dwarf.dialect.foreign = IsForeign(mode);
-  dwarf.dialect.version = dwarf.unit_version;
-  dwarf.later = dwarf::LaterSectionsOf(dwarf.reader, dwarf.elf);
+dwarf::UnitReadContext UnitOf(std::uint8_t mode, dwarf::DwarfInputs& inputs) {
+  inputs.later = dwarf::LaterSectionsOf(inputs.reader, inputs.elf);
+  dwarf::UnitReadContext unit;
+  unit.header.version = inputs.elf.dwarf.first_unit_version;
+  unit.dialect.foreign = IsForeign(mode);
+  unit.dialect.version = unit.header.version;
+  unit.address_size = inputs.elf.dwarf.address_size;
+  unit.later = &inputs.later;
+  return unit;
 }
 
-void ReadListAt(dwarf::DwarfRun& dwarf, OutputFile* trace, std::uint32_t offset) {
+void ReadListAt(dwarf::DwarfRun& dwarf, const dwarf::UnitReadContext& unit, OutputFile* trace,
+                std::uint32_t offset) {
   dwarf::SymbolRecord record;
   record.ident = quenmar::kIdentLocalRegister;
-  dwarf::ApplyLocationList(dwarf, trace, offset, 0x1000, record);
+  dwarf::ApplyLocationList(dwarf, unit, trace, offset, 0x1000, record);
   dwarf::PairRegisterPieces(record);
 }
 
@@ -89,12 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConvertOptions traced_options;
   traced_options.dump = kOn;
   RunContext traced_run(traced_options, channel);
-  dwarf::DwarfRun traced{traced_run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
-  SetUnit(traced, mode);
+  dwarf::DwarfInputs traced_inputs(reader, elf, symbols);
+  const dwarf::UnitReadContext traced_unit = UnitOf(mode, traced_inputs);
+  dwarf::DwarfRun traced{traced_run, traced_inputs, dwarf::MemberStore(nullptr, 0)};
   OutputFile trace;
   trace.CreateInMemory();
   dwarf::GetDebugLocAll(traced, trace);
-  ReadListAt(traced, &trace, 0);
+  ReadListAt(traced, traced_unit, &trace, 0);
 
   // Without -d: a list at each further offset. Read from a misaligned offset
   // a list runs to the section end, and its -d trace is many times the
@@ -102,11 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // inputs a minute.
   const ConvertOptions quiet_options;
   RunContext quiet_run(quiet_options, channel);
-  dwarf::DwarfRun quiet{quiet_run, reader, elf, symbols, dwarf::MemberStore(nullptr, 0)};
-  SetUnit(quiet, mode);
+  dwarf::DwarfInputs quiet_inputs(reader, elf, symbols);
+  const dwarf::UnitReadContext quiet_unit = UnitOf(mode, quiet_inputs);
+  dwarf::DwarfRun quiet{quiet_run, quiet_inputs, dwarf::MemberStore(nullptr, 0)};
   for (std::uint32_t offset = 1; offset < std::min<std::size_t>(section.size(), 64); ++offset) {
-    ReadListAt(quiet, nullptr, offset);
+    ReadListAt(quiet, quiet_unit, nullptr, offset);
   }
-  ClassifyBlock(traced, section);
+  ClassifyBlock(traced, traced_unit, section);
   return 0;
 }

@@ -7,7 +7,6 @@
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
-#include "dwarf/format/last_unit_version.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/member_store.h"
 #include "elf/section_table.h"
@@ -72,18 +71,17 @@ void TakeLines(RunContext& run, const dwarf::LineInput& lines, ElfOutputs& out,
 // The passes in the order the viewer's files need them: sections first,
 // location lists before the walk that uses them, the line program after it.
 // The line program needs nothing of the walk but the version of the last
-// unit header it reads, known from the unit_length chain before the walk,
-// nor any ELF symbol, so without a trace it is decoded beside the location
-// lists, the symbol table and the walk. Returns the version the line
-// programs were decoded with.
+// unit header it reads and which programs GCC and LLVM units name, known
+// from the unit chain read before the walk, nor any ELF symbol, so without a
+// trace it is decoded beside the location lists, the symbol table and the
+// walk. Returns the version the line programs were decoded with.
 std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& elf,
                         ElfOutputs& out, const OutputFileSet& names, ByteReader& reader,
                         elf::ElfSymbolTable& symbols) {
   run.PutMessage("GetSection()\n");
   elf::GetSection(run, reader, elf, out.symbol);
-  dwarf.unit_version = elf.dwarf.first_unit_version;
-  const dwarf::LineInput lines =
-      dwarf::LineInputFor(reader, elf, dwarf::LastUnitVersion(reader, elf));
+  dwarf::ReadDwarfInputs(dwarf.inputs);
+  const dwarf::LineInput lines = dwarf::LineInputFor(reader, elf, dwarf.inputs.units);
   std::optional<LinePartThread> beside;
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes
@@ -136,7 +134,8 @@ int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
     out.Close(run);
     return 0;
   }
-  dwarf::DwarfRun dwarf{run, reader, elf, symbols, dwarf::MemberStore(store.base(), store.size())};
+  dwarf::DwarfInputs inputs(reader, elf, symbols);
+  dwarf::DwarfRun dwarf{run, inputs, dwarf::MemberStore(store.base(), store.size())};
   dwarf.helper_allowed = WalkHelperAllowed();
   const std::uint32_t line_version = RunPasses(run, dwarf, elf, out, names, reader, symbols);
   out.Close(run);

@@ -7,7 +7,8 @@ namespace quenmar::elf {
 namespace {
 
 constexpr std::size_t kDataBytesPerRecord = 16;
-constexpr std::uint32_t kShtProgbits = 1;
+constexpr std::uint32_t kShtNobits = 8;
+constexpr std::uint32_t kShfAlloc = 2;
 constexpr std::uint32_t kPtLoad = 1;
 
 // Address bytes of each record type; types 5 and 6 are never written.
@@ -51,11 +52,12 @@ std::string HeaderNameField(const std::string& srecord_path) {
   return field;
 }
 
-// Writable-and-allocated or allocated-and-executable program data; read-only
-// data and sections that are all three are left out.
+// Every section that occupies memory in the loaded program and has its bytes
+// in the file, whatever its other flag bits: constants, vectors, option bytes
+// and initial-data images that linkers mark allocated only (A, AE) belong to
+// the image as much as code and writable data do.
 bool IsWrittenSection(const SectionHeader& s) {
-  const std::uint32_t kind = s.sh_flags & 0x0F;
-  return s.sh_type == kShtProgbits && (kind == 3 || kind == 6);
+  return (s.sh_flags & kShfAlloc) != 0 && s.sh_type != kShtNobits;
 }
 
 // Initialised data that start-up code copies into RAM is stored in ROM at its

@@ -10,9 +10,10 @@
 namespace quenmar::elf {
 
 /// Writes the loadable sections of the ELF image as Motorola S-records: a
-/// header record naming the file, the data records of every writable or
-/// executable program section at its load address, and a termination record
-/// with the entry.
+/// header record naming the file, the data records of every allocated section
+/// with contents in the file (SHF_ALLOC set, type not SHT_NOBITS), in
+/// section-number order at its load address, and a termination record with
+/// the entry.
 void WriteSRecordImage(OutputFile& file, const std::string& srecord_path,
                        const ByteReader& reader, const ElfFile& elf);
 

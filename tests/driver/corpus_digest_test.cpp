@@ -1,9 +1,12 @@
 // Every vendor-compiler file of the shared corpus converted by the built
 // program with no switch and with each switch: a digest of every output file
 // and the exit status are held in tests/golden/corpus_digests/<set>.txt. The
+// GCC- and clang-built files (the corpus's elf-gcc folder and the fixtures of
+// tests/fixtures) have their own tables in tests/golden/foreign_digests/. The
 // viewers parse these files, so any byte that moves fails here; a change that
-// is meant to move one rewrites the table with QUENMAR_UPDATE_GOLDEN=1 and
-// says why in its commit. Skips when the corpus is absent.
+// is meant to move one rewrites the tables with QUENMAR_UPDATE_GOLDEN=1 and
+// says why in its commit. The vendor fence skips when the corpus is absent;
+// the foreign one then holds the fixtures alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDigestDir = std::string(QUENMAR_SOURCE_DIR) + "/tests/golden/corpus_digests/";
+const std::string kGoldenDir = std::string(QUENMAR_SOURCE_DIR) + "/tests/golden/";
 
-// The folders of vendor-compiler files; GCC-built files are not part of the fence.
+// The folders of vendor-compiler files in the corpus.
 const char* const kVendorFolders[] = {"elf-h8", "elf-rx", "elf-sh", "ieee695", "sysrof"};
+// The GCC- and clang-built files: the corpus's and our own fixtures.
+const char* const kForeignCorpusFolders[] = {"elf-gcc"};
+const std::string kFixtureDir = std::string(QUENMAR_SOURCE_DIR) + "/tests/fixtures";
 
 struct SwitchSet {
   const char* name;  // names the digest file
@@ -73,18 +79,34 @@ std::string WithPlainProgramName(std::string text) {
   return text;
 }
 
-std::vector<fs::path> VendorFiles() {
+void AddFilesOf(const fs::path& dir, std::vector<fs::path>& files) {
+  if (!fs::is_directory(dir)) return;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
+  }
+}
+
+std::vector<fs::path> CorpusFiles(const auto& folders) {
   std::vector<fs::path> files;
   const std::string corpus = testing::CorpusDir();
-  for (const char* folder : kVendorFolders) {
-    const fs::path dir = fs::path(corpus) / folder;
-    if (corpus.empty() || !fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-  }
+  if (corpus.empty()) return files;
+  for (const char* folder : folders) AddFilesOf(fs::path(corpus) / folder, files);
+  return files;
+}
+
+std::vector<fs::path> Sorted(std::vector<fs::path> files) {
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<fs::path> VendorFiles() { return Sorted(CorpusFiles(kVendorFolders)); }
+
+std::vector<fs::path> ForeignFiles() {
+  std::vector<fs::path> files = CorpusFiles(kForeignCorpusFolders);
+  if (fs::is_directory(kFixtureDir)) {
+    for (const auto& entry : fs::directory_iterator(kFixtureDir)) AddFilesOf(entry.path(), files);
+  }
+  return Sorted(files);
 }
 
 // One line of the table: "<folder>/<file> status=N <ext>=<digest> ..." for
@@ -122,14 +144,13 @@ std::map<std::string, std::string> ReadTable(const std::string& path) {
   return table;
 }
 
-class CorpusDigest : public ::testing::TestWithParam<SwitchSet> {};
-
-TEST_P(CorpusDigest, VendorOutputsKeepEveryByte) {
-  const std::vector<fs::path> files = VendorFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
-  const SwitchSet& set = GetParam();
-  const std::string table_path = kDigestDir + set.name + ".txt";
+// Converts every file with the switch set and compares its line with the
+// table `table_dir`/<set>.txt (rewritten first when updating).
+void CheckDigests(const std::vector<fs::path>& files, const SwitchSet& set,
+                  const std::string& table_dir) {
+  const std::string table_path = kGoldenDir + table_dir + "/" + set.name + ".txt";
   if (UpdatingGolden()) {
+    fs::create_directories(kGoldenDir + table_dir);
     std::ofstream out(table_path, std::ios::binary | std::ios::trunc);
     out << "# quenmar";
     for (const std::string& s : set.switches) out << ' ' << s;
@@ -149,6 +170,22 @@ TEST_P(CorpusDigest, VendorOutputsKeepEveryByte) {
     }
     EXPECT_EQ(line, expected->second);
   }
+}
+
+class CorpusDigest : public ::testing::TestWithParam<SwitchSet> {};
+
+TEST_P(CorpusDigest, VendorOutputsKeepEveryByte) {
+  const std::vector<fs::path> files = VendorFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  CheckDigests(files, GetParam(), "corpus_digests");
+}
+
+// Without the corpus only the fixtures are converted: their lines must still
+// be in the table, the corpus's lines are then not checked.
+TEST_P(CorpusDigest, GccAndClangOutputsKeepEveryByte) {
+  const std::vector<fs::path> files = ForeignFiles();
+  ASSERT_FALSE(files.empty()) << "no fixtures in " << kFixtureDir;
+  CheckDigests(files, GetParam(), "foreign_digests");
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, CorpusDigest, ::testing::ValuesIn(kSwitchSets),

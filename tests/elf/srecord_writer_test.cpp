@@ -108,16 +108,24 @@ TEST(SRecordImage, HeaderRecordNamesTheFile) {
   }
 }
 
-TEST(SRecordImage, OnlyWritableOrExecutableProgramSections) {
+// Every section that occupies memory and has its bytes in the file: SHF_ALLOC
+// set and type not SHT_NOBITS, whatever the other flag bits and the type.
+TEST(SRecordImage, EveryAllocatedSectionWithContents) {
   struct Case {
     std::uint32_t type;
     std::uint32_t flags;
     bool written;
   };
   const Case cases[] = {
-      {1, 3, true},  {1, 6, true},  {1, 0x13, true},  {1, 0x80000006, true},
-      {1, 2, false}, {1, 7, false}, {1, 0, false},    {1, 1, false},
-      {8, 3, false}, {2, 3, false}, {7, 6, false},
+      {1, 3, true},           {1, 6, true},         {1, 0x13, true},  {1, 0x80000006, true},
+      {1, 2, true},           {1, 7, true},         {1, 0x80000002, true},
+      {1, 0x80000003, true},  {1, 0x400 | 2, true},  // SHF_TLS
+      {14, 3, true},          {15, 3, true},        {16, 3, true},    // init, fini, preinit arrays
+      {7, 6, true},           {7, 2, true},         {2, 3, true},     {3, 2, true},
+      {0x70000003, 2, true},  // processor-specific type
+      {1, 0, false},          {1, 1, false},        {1, 4, false},    {1, 5, false},
+      {1, 0x80000000, false}, {8, 3, false},        {8, 2, false},    {8, 7, false},
+      {7, 0, false},          {14, 1, false},
   };
   for (const Case& c : cases) {
     ElfBuilder builder(true);
@@ -197,6 +205,68 @@ TEST(SRecordImage, SectionsInACopiedSegmentGoToTheirLoadAddress) {
     const std::string records = SRecords(builder);
     const std::size_t data_line = records.find("\r\n", records.find("\r\n") + 2) + 2;
     EXPECT_EQ(records.substr(data_line, c.data_record.size()), c.data_record) << records;
+  }
+}
+
+// Whole images of the section kinds that linkers mark otherwise than
+// writable or executable: each must reach the .mot at its load address.
+TEST(SRecordImage, GoldenImagesOfEachSectionKind) {
+  using Section = ElfBuilder::Section;
+  using Segment = ElfBuilder::ProgramHeader;
+  constexpr std::uint32_t kA = testing::kShfAlloc;
+  constexpr std::uint32_t kWA = testing::kShfWrite | testing::kShfAlloc;
+  constexpr std::uint32_t kShtInitArray = 14;
+  constexpr std::uint32_t kShfExclude = 0x80000000;
+  struct Case {
+    const char* what;
+    std::uint32_t entry;
+    std::vector<Section> sections;
+    std::vector<Segment> segments;
+    std::string records;  // between the header and the termination record
+  };
+  const Case cases[] = {
+      {"constants, allocated only (A)", 0xFFFF8000,
+       {{"C", testing::kShtProgbits, kA, 0xFFFF8100, {0x11, 0x22, 0x33, 0x44}}},
+       {},
+       "S309FFFF810011223344CD\n"
+       "S705FFFF80007C\n"},
+      {"option bytes, allocated and excluded (AE)", 0xFFFF8000,
+       {{"$ADDR_C_FE7F5D00", testing::kShtProgbits, kA | kShfExclude, 0xFE7F5D00,
+         {0xFF, 0xFF, 0xFF, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}}},
+       {},
+       "S30DFE7F5D00FFFFFFF8FFFFFFFF27\n"
+       "S705FFFF80007C\n"},
+      {".init_array", 0x400,
+       {{".init_array", kShtInitArray, kWA, 0x2100, {0, 0, 4, 0x10, 0, 0, 4, 0x20}}},
+       {},
+       "S10B210000000410000004209B\n"
+       "S9030400F8\n"},
+      {"writable, allocated and executable (WAX)", 0x12000,
+       {{"PRAM", testing::kShtProgbits, kWA | testing::kShfExecInstr, 0x12000,
+         Counting(20, 0x40)}},
+       {},
+       "S214012000404142434445464748494A4B4C4D4E4F52\n"
+       "S2080120105051525380\n"
+       "S804012000DA\n"},
+      // B's file offset is where C's bytes lie: NOBITS has none of its own.
+      {"NOBITS before constants", 0x400,
+       {{"B", testing::kShtNobits, kWA, 0x1000, {0xB0, 0xB1}},
+        {"C", testing::kShtProgbits, kA, 0x2000, {0xC0, 0xC1}}},
+       {},
+       "S1052000C0C159\n"
+       "S9030400F8\n"},
+      {"initialised data in a segment with a load address", 0xFFFF8000,
+       {{"R", testing::kShtProgbits, kWA, 0x1000, {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5}}},
+       {{1, 0, 0x1000, 0xFFFF9000, 6, 6, 6, 1, 1}},
+       "S30BFFFF9000D0D1D2D3D4D577\n"
+       "S705FFFF80007C\n"},
+  };
+  for (const Case& c : cases) {
+    ElfBuilder builder(false);
+    builder.SetEntry(c.entry);
+    for (const Section& section : c.sections) builder.AddSection(section);
+    for (const Segment& segment : c.segments) builder.AddProgramHeader(segment);
+    EXPECT_EQ(SRecords(builder), Crlf(std::string(kProgHeader) + c.records)) << c.what;
   }
 }
 

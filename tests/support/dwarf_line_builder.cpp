@@ -1,5 +1,9 @@
 #include "support/dwarf_line_builder.h"
 
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "support/dwarf_builder.h"
+
 namespace quenmar::testing {
 
 LineUnitBuilder::LineUnitBuilder(bool big_endian, std::uint16_t version)
@@ -154,6 +158,23 @@ std::vector<std::uint8_t> LineElf(bool big_endian, std::uint16_t machine,
   elf.AddSection(".debug_abbrev", {0});
   elf.AddSection(".debug_line", debug_line);
   if (!debug_line_str.empty()) elf.AddSection(".debug_line_str", debug_line_str);
+  return elf.Build();
+}
+
+std::vector<std::uint8_t> LineElfNamedByUnit(bool big_endian, std::uint16_t machine,
+                                             std::uint16_t dwarf_version,
+                                             const std::string& producer,
+                                             const std::vector<std::uint8_t>& debug_line) {
+  DwarfBuilder dw(big_endian);
+  AbbrevTable& table = dw.AddAbbrevTable();
+  table.Add(1, dwarf::kTagCompileUnit, false,
+            {{dwarf::kAtProducer, dwarf::kFormString},
+             {dwarf::kAtName, dwarf::kFormString},
+             {dwarf::kAtStmtList, dwarf::kFormData4}});
+  dw.AddUnit(table, dwarf_version).Entry(1, {Str(producer), Str("main.c"), Num(0)});
+  ElfBuilder elf(big_endian, machine);
+  dw.AddTo(elf);
+  elf.AddSection(".debug_line", debug_line);
   return elf.Build();
 }
 

@@ -14,8 +14,9 @@ namespace quenmar::testing {
 /// directory and file tables and a program of standard, extended and special
 /// opcodes. The header is written as DWARF defines it (opcode_base - 1
 /// standard_opcode_lengths); unit_length and header_length follow from the
-/// contents unless overridden. By default the header is the vendor
-/// compilers' one: line_base -1, line_range 8, opcode_base 10 (DWARF 2) or 13.
+/// contents unless overridden. By default line_base is -1, line_range 4 and
+/// opcode_base 10 (DWARF 2) or 13; the vendor compilers write line_range 8
+/// (VendorHeader), GCC its own numbers (GccHeader).
 class LineUnitBuilder {
  public:
   struct File {
@@ -36,6 +37,9 @@ class LineUnitBuilder {
   LineUnitBuilder& LineBase(std::int8_t v) { line_base_ = v; return *this; }
   LineUnitBuilder& LineRange(std::uint8_t v) { line_range_ = v; return *this; }
   LineUnitBuilder& OpcodeBase(std::uint8_t v) { opcode_base_ = v; return *this; }
+  /// The vendor compilers' header values (line_base -1, line_range 8, the
+  /// version's opcode_base).
+  LineUnitBuilder& VendorHeader() { return LineBase(-1).LineRange(8); }
   /// GCC's header values (line_base -5, line_range 14, opcode_base 13).
   LineUnitBuilder& GccHeader() { return LineBase(-5).LineRange(14).OpcodeBase(13); }
   LineUnitBuilder& MaximumOperationsPerInstruction(std::uint8_t v) { max_ops_ = v; return *this; }
@@ -96,6 +100,7 @@ class LineUnitBuilder {
   LineUnitBuilder& RawProgram(const std::vector<std::uint8_t>& bytes) { program_.Bytes(bytes); return *this; }
 
   std::vector<std::uint8_t> Build() const;
+  std::uint16_t version() const { return version_; }
   /// The names of a DWARF 5 unit with NameForm::kLineStrp, as the unit's
   /// part of .debug_line_str: directories, then files.
   std::vector<std::uint8_t> LineStrSection() const;
@@ -117,7 +122,7 @@ class LineUnitBuilder {
   bool dwarf64_ = false;
   std::uint8_t default_is_stmt_ = 1;
   std::int8_t line_base_ = -1;
-  std::uint8_t line_range_ = 8;  // the vendor compilers' (see the class comment)
+  std::uint8_t line_range_ = 4;
   std::uint8_t opcode_base_;
   std::optional<std::vector<std::uint8_t>> lengths_;
   std::optional<std::uint32_t> unit_length_;
@@ -142,5 +147,13 @@ std::vector<std::uint8_t> LineElf(bool big_endian, std::uint16_t machine,
                                   std::uint16_t dwarf_version,
                                   const std::vector<std::uint8_t>& debug_line,
                                   const std::vector<std::uint8_t>& debug_line_str = {});
+
+/// An ELF image whose .debug_info holds one compile unit of `dwarf_version`
+/// with DW_AT_producer `producer` naming the first program of `debug_line`
+/// by DW_AT_stmt_list.
+std::vector<std::uint8_t> LineElfNamedByUnit(bool big_endian, std::uint16_t machine,
+                                             std::uint16_t dwarf_version,
+                                             const std::string& producer,
+                                             const std::vector<std::uint8_t>& debug_line);
 
 }  // namespace quenmar::testing

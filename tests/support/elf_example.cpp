@@ -253,7 +253,7 @@ std::vector<std::uint8_t> SensorLocations(const Target& target, std::uint32_t& r
 
 LineUnitBuilder MainLines(bool be) {
   LineUnitBuilder lines(be, 2);
-  lines.Directory("src").AddFile("main.c", 1).AddFile("list.h", 1);
+  lines.VendorHeader().Directory("src").AddFile("main.c", 1).AddFile("list.h", 1);
   lines.SetAddress(kTextStart).AdvanceLine(11).Copy();   // main.c 12 at 0x1000
   lines.SpecialFor(2, 4);                                // 14 at 0x1004
   lines.AdvancePc(6).AdvanceLine(1).Copy();              // 15 at 0x100A
@@ -269,7 +269,7 @@ LineUnitBuilder MainLines(bool be) {
 
 LineUnitBuilder SensorLines(bool be) {
   LineUnitBuilder lines(be, 2);
-  lines.Directory("src").AddFile("sensor.c", 1).AddFile("sensor.h", 1);
+  lines.VendorHeader().Directory("src").AddFile("sensor.c", 1).AddFile("sensor.h", 1);
   lines.SetAddress(kUpdateEnd).AdvanceLine(7).Copy();    // sensor.c 8 at 0x1080
   lines.SpecialFor(1, 4);                                // 9 at 0x1084
   lines.AdvancePc(0x0C).AdvanceLine(2).Copy();           // 11 at 0x1090

@@ -9,6 +9,21 @@ namespace quenmar::testing {
 
 namespace {
 constexpr std::size_t kSectionOffset = 16;
+
+// The section offset of every unit along the unit_length chain.
+std::vector<std::uint32_t> UnitOffsets(const ByteReader& reader, std::size_t start,
+                                       std::size_t end) {
+  std::vector<std::uint32_t> offsets;
+  for (std::size_t pos = start; pos < end;) {
+    offsets.push_back(static_cast<std::uint32_t>(pos - start));
+    std::uint64_t length = 0;
+    pos = reader.ReadField(length, pos, 4);
+    if (length == 0xFFFFFFFFu) pos = reader.ReadField(length, pos, 8);
+    if (length >= end - pos) break;
+    pos += static_cast<std::size_t>(length);
+  }
+  return offsets;
+}
 }  // namespace
 
 std::string LinePassHarness::Run(const std::vector<std::uint8_t>& debug_line) {
@@ -22,6 +37,9 @@ std::string LinePassHarness::Run(const std::vector<std::uint8_t>& debug_line) {
   input.dwarf_version = dwarf_version;
   input.address_size = address_size;
   input.rx_target = machine == elf::kMachineRx;
+  if (named_by_foreign_units) {
+    input.foreign_programs = UnitOffsets(input.reader, kSectionOffset, image.size());
+  }
 
   console.clear();
   MessageChannel channel(&console);

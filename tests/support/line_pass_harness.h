@@ -20,6 +20,9 @@ struct LinePassHarness {
   std::uint32_t machine = elf::kMachineSh;
   std::uint32_t dwarf_version = 2;
   std::uint32_t address_size = 4;
+  /// Every program of the section is named by a GCC or LLVM unit, as in a
+  /// file those toolchains wrote: decoded as DWARF defines it.
+  bool named_by_foreign_units = false;
   /// Overrides the section header's size (bad input).
   std::optional<std::uint32_t> section_size;
 

@@ -13,8 +13,9 @@ WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
       reader_(std::span<const std::uint8_t>(image_.bytes),
               builder.big_endian() ? kBigEndianFlag : kLittleEndianFlag) {
   symbol_file.CreateInMemory();
+  inputs_ = std::make_unique<dwarf::DwarfInputs>(reader_, image_.elf, symbols_);
   dwarf_ = std::make_unique<dwarf::DwarfRun>(
-      dwarf::DwarfRun{run_, reader_, image_.elf, symbols_, dwarf::MemberStore(nullptr, 0)});
+      dwarf::DwarfRun{run_, *inputs_, dwarf::MemberStore(nullptr, 0)});
   walk_ = std::make_unique<dwarf::DebugInfoWalk>(*dwarf_, symbol_file);
   walk_->clock = [this] {
     const std::uint32_t reading = now;
@@ -61,12 +62,12 @@ WalkFiles WalkHarness::Files() {
 }
 
 void WalkHarness::Run() {
-  dwarf_->unit_version = image_.elf.dwarf.first_unit_version;
+  dwarf::ReadDwarfInputs(*inputs_);
   dwarf::WalkDebugInfo(*walk_);
 }
 
 void WalkHarness::RunWithHelper(std::function<std::uint32_t()> helper_clock) {
-  dwarf_->unit_version = image_.elf.dwarf.first_unit_version;
+  dwarf::ReadDwarfInputs(*inputs_);
   dwarf::WalkDebugInfoWithHelper(*walk_, std::move(helper_clock));
 }
 

@@ -42,8 +42,8 @@ class WalkHarness {
   std::uint32_t now = 1000;
   std::uint32_t tick_step = 0;
 
-  /// Runs the whole pass (WalkDebugInfo). Both runs start, as a converter
-  /// run does, with the first unit's version as GetSection found it.
+  /// Runs the whole pass (WalkDebugInfo). Both runs first read the later
+  /// sections and the unit chain, as a converter run does after GetSection.
   void Run();
   /// Runs it with a helper thread converting units ahead
   /// (WalkDebugInfoWithHelper), whose tick count is `helper_clock`.
@@ -71,6 +71,7 @@ class WalkHarness {
   ByteReader reader_;
   elf::ElfSymbolTable symbols_;
   platform::ScratchStore scratch_;
+  std::unique_ptr<dwarf::DwarfInputs> inputs_;
   std::unique_ptr<dwarf::DwarfRun> dwarf_;
   std::unique_ptr<dwarf::DebugInfoWalk> walk_;
 };

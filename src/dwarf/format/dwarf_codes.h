@@ -48,6 +48,7 @@ enum Attribute : std::uint32_t {
   kAtFrameBase = 0x40,
   kAtType = 0x49,
   // Attributes that only the units of GCC and LLVM carry among those read.
+  kAtStmtList = 0x10,
   kAtProducer = 0x25,
   kAtAbstractOrigin = 0x31,
   kAtSpecification = 0x47,

@@ -21,10 +21,11 @@ std::uint32_t* BaseFor(UnitDialect& dialect, std::uint32_t attribute) {
 }
 
 // The compile-unit entry's attributes, read twice: the bases first, since
-// a DW_FORM_strx producer may come before DW_AT_str_offsets_base.
-bool ProducerIsForeign(const ByteReader& reader, const ForeignForms& forms,
-                       UnitDialect& dialect, const std::vector<AttributeSpec>& pairs,
-                       std::size_t first) {
+// a DW_FORM_strx producer may come before DW_AT_str_offsets_base. Returns
+// whether the producer names a free toolchain.
+bool ReadCompileUnitEntry(const ByteReader& reader, const ForeignForms& forms,
+                          UnitDialect& dialect, const std::vector<AttributeSpec>& pairs,
+                          std::size_t first) {
   AttributeValue value;
   std::size_t pos = first;
   for (const AttributeSpec& pair : pairs) {
@@ -32,15 +33,18 @@ bool ProducerIsForeign(const ByteReader& reader, const ForeignForms& forms,
     pos = ReadForeignAttribute(reader, forms, pair, value, pos);
     if (std::uint32_t* base = BaseFor(dialect, pair.attribute)) *base = value.Number();
   }
+  bool foreign_producer = false;
   pos = first;
   for (const AttributeSpec& pair : pairs) {
     value.Clear();
     pos = ReadForeignAttribute(reader, forms, pair, value, pos);
     if (pair.attribute == kAtProducer && value.form == kFormString) {
-      return IsForeignProducer(value.text_view());
+      foreign_producer = IsForeignProducer(value.text_view());
+    } else if (pair.attribute == kAtStmtList) {
+      dialect.line_program = value.Number();
     }
   }
-  return false;
+  return foreign_producer;
 }
 
 }  // namespace
@@ -63,7 +67,7 @@ UnitDialect ReadUnitDialect(const ByteReader& reader, const UnitHeader& header,
   if (code != 0 && table >= abbrev.start &&
       FindDeclarationSpecs(reader, table, abbrev.end, code, pairs)) {
     const ForeignForms forms{dialect, later, address_size};
-    foreign_producer = ProducerIsForeign(reader, forms, dialect, pairs, first);
+    foreign_producer = ReadCompileUnitEntry(reader, forms, dialect, pairs, first);
   }
   dialect.foreign = IsForeignUnit(header.version, foreign_producer);
   return dialect;

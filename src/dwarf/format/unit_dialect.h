@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/byte_reader.h"
@@ -26,6 +27,9 @@ struct UnitDialect {
   std::uint32_t addr_base = 8;
   std::uint32_t loclists_base = 12;
   std::uint32_t rnglists_base = 12;
+  /// DW_AT_stmt_list of the compile-unit entry: the .debug_line offset of
+  /// the unit's line program, whose decoding follows the unit's dialect.
+  std::optional<std::uint32_t> line_program;
 };
 
 /// A producer text names a free toolchain (GCC, LLVM).

@@ -29,15 +29,6 @@ struct LineUnitHeader {
   std::size_t directory_offset() const { return unit_start + (dwarf3_layout() ? 27 : 24); }
   std::size_t program_start() const { return unit_start + 10 + header_length; }
 
-  /// The vendor compilers write version 2 or 3 with line_base -1,
-  /// line_range 8 and the opcode_base of their version; only such a header
-  /// is decoded by these fixed rules, every other one as DWARF defines it.
-  bool vendor_form() const {
-    const bool vendor_opcode_base =
-        (version == 2 && opcode_base == 10) || (version == 3 && opcode_base == 13);
-    return vendor_opcode_base && line_base == kVendorLineBase && line_range == 8;
-  }
-  static constexpr std::uint32_t kVendorLineBase = 0xFF;  // -1 as its one byte
 };
 
 /// Decodes the fixed header fields of the unit at `unit_start`.

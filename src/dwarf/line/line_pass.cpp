@@ -1,25 +1,34 @@
 #include "dwarf/line/line_pass.h"
 
+#include <algorithm>
+
 #include "dwarf/line/line_header.h"
 #include "dwarf/line/standard_header.h"
 #include "dwarf/line/standard_program.h"
 
 namespace quenmar::dwarf {
 
-LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
-                       std::uint32_t dwarf_version) {
+LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf, const UnitChain& units) {
   LineInput input;
   input.reader = reader;
   if (const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_line)) {
     input.section_start = section->sh_offset;
     input.section_size = section->sh_size;
   }
-  input.dwarf_version = dwarf_version;
+  input.dwarf_version = units.last_version;
+  input.foreign_programs = units.foreign_line_programs;
   input.address_size = elf.dwarf.address_size;
   input.rx_target = elf.header.e_machine == elf::kMachineRx;
   input.line_str = SectionViewOf(reader, elf, elf.dwarf.debug_line_str);
   input.str = SectionViewOf(reader, elf, elf.dwarf.debug_str);
   return input;
+}
+
+bool DecodedAsStandard(const LineInput& input, std::uint32_t header_version,
+                       std::size_t unit_start) {
+  if (header_version >= 4) return true;
+  const std::size_t offset = unit_start - input.section_start;
+  return std::binary_search(input.foreign_programs.begin(), input.foreign_programs.end(), offset);
 }
 
 void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file) {
@@ -52,9 +61,10 @@ void LinePass::ReadSection(std::size_t start, std::size_t end) {
 }
 
 std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
-  const LineUnitHeader header = ReadLineUnitHeader(input_.reader, unit_start);
-  const std::size_t stop =
-      header.vendor_form() ? ReadVendorUnit(header) : ReadStandardUnit(unit_start);
+  const std::uint32_t version = LineProgramVersion(input_.reader, unit_start);
+  const std::size_t stop = DecodedAsStandard(input_, version, unit_start)
+                               ? ReadStandardUnit(unit_start)
+                               : ReadVendorUnit(ReadLineUnitHeader(input_.reader, unit_start));
   for (const FileEntry& file : unit_.files) {
     if (file.used_mark == 0) files_.RememberIncludeFile(file);
   }

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/byte_reader.h"
 #include "common/output_file.h"
 #include "common/run_context.h"
 #include "dwarf/format/later_sections.h"
+#include "dwarf/format/unit_chain.h"
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
 #include "dwarf/line/line_rows.h"
@@ -20,8 +22,12 @@ struct LineInput {
   std::size_t section_start = 0;  // image position of .debug_line; 0: none
   std::size_t section_size = 0;   // as declared; the image may end before
   /// The version of the last unit header the .debug_info walk reads
-  /// (LastUnitVersion): it chooses the standard opcodes' meanings.
+  /// (UnitChain): it chooses the standard opcodes' meanings under the
+  /// vendor rules.
   std::uint32_t dwarf_version = 2;
+  /// The section offsets of the programs that GCC and LLVM units name,
+  /// ascending (UnitChain).
+  std::vector<std::uint32_t> foreign_programs;
   std::uint32_t address_size = 4;  // the first unit's, for DW_LNE_set_address
   bool rx_target = false;
   /// Where the names of DWARF 5 file tables may lie.
@@ -29,9 +35,15 @@ struct LineInput {
   SectionView str;
 };
 
-/// The line pass's input from what GetSection found.
-LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf,
-                       std::uint32_t dwarf_version);
+/// The line pass's input from what GetSection found and what the units of
+/// .debug_info say of the programs.
+LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf, const UnitChain& units);
+
+/// A program is decoded as DWARF defines it when its header's version is 4
+/// or more or a GCC or LLVM unit names it; every other one by the vendor
+/// compilers' fixed rules, whatever the numbers of its header.
+bool DecodedAsStandard(const LineInput& input, std::uint32_t header_version,
+                       std::size_t unit_start);
 
 /// Decodes the .debug_line programs into the line work file.
 void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file);

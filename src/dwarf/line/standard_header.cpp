@@ -36,6 +36,14 @@ std::size_t ReadProgramParameters(const ByteReader& reader, std::size_t pos,
 
 }  // namespace
 
+std::uint32_t LineProgramVersion(const ByteReader& reader, std::size_t unit_start) {
+  std::uint32_t unit_length = 0;
+  const std::size_t after_length = reader.ReadField(unit_length, unit_start, 4);
+  std::uint32_t version = 0;
+  reader.ReadField(version, unit_length == kDwarf64Escape ? after_length + 8 : after_length, 2);
+  return version;
+}
+
 StandardLineHeader ReadStandardLineHeader(const ByteReader& reader, std::size_t unit_start) {
   StandardLineHeader header;
   header.unit_start = unit_start;

@@ -32,6 +32,10 @@ struct StandardLineHeader {
   std::vector<std::uint8_t> standard_opcode_lengths;
 };
 
+/// The version field of the unit at `unit_start`, after a 32- or 64-bit
+/// unit_length.
+std::uint32_t LineProgramVersion(const ByteReader& reader, std::size_t unit_start);
+
 /// Reads the header of the unit at `unit_start`. A unit_length or
 /// header_length beyond the image ends there.
 StandardLineHeader ReadStandardLineHeader(const ByteReader& reader, std::size_t unit_start);

@@ -7,6 +7,7 @@
 #include "common/fixed_text.h"
 #include "common/output_file.h"
 #include "dwarf/dwarf_run.h"
+#include "dwarf/format/unit_read_context.h"
 #include "dwarf/symbols/symbol_record.h"
 
 namespace quenmar::dwarf {
@@ -55,8 +56,8 @@ struct OperationSet {
   AddressTable addresses{};  // foreign units only
 };
 
-/// The operation set of the unit being converted (`dwarf.dialect`).
-OperationSet OperationSetOf(const DwarfRun& dwarf);
+/// The operation set of `unit`.
+OperationSet OperationSetOf(const DwarfRun& dwarf, const UnitReadContext& unit);
 
 /// The frame base of the current subprogram: op and operands of the first
 /// operation of its DW_AT_frame_base block; all zero when none was seen.
@@ -91,15 +92,16 @@ bool PairRegisterPieces(SymbolRecord& record);
 
 bool IsRegisterRelative(TargetFamily target, std::uint32_t code);
 
-/// Reads one location list at image position `pos` into `table` from row 0
+/// Reads one vendor location list of a unit of `unit_version` at image
+/// position `pos` into `table` from row 0
 /// (rows run on across the list's entries), adding `base` to every address
 /// and tracing each operation into `trace`. Returns the position after the
 /// list's end entry, or the section end for a list cut off by it. With -l,
 /// or when `pos` lies outside the .debug_loc data recorded by
 /// GetDebugLocAll, nothing is read, the table is unchanged and `pos` is
 /// returned.
-std::size_t ReadLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
-                             FlocTable& table, std::size_t pos);
+std::size_t ReadLocationList(DwarfRun& dwarf, std::uint32_t unit_version, OutputFile* trace,
+                             std::uint32_t base, FlocTable& table, std::size_t pos);
 
 /// What a DW_AT_location block says about a variable or parameter.
 struct BlockLocation {
@@ -118,21 +120,23 @@ struct BlockLocation {
 
 /// Classifies a DW_FORM_block1/block2 location by its first operation.
 /// `block` reads the attribute's 256-byte value area (zero past the block).
-BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& block,
-                                    const FrameBaseState& frame_base);
+BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
+                                    const ByteReader& block, const FrameBaseState& frame_base);
 
 /// The frame-base state a DW_FORM_block1 DW_AT_frame_base sets: op and
 /// operands of its first operation. In a foreign unit a frame base of
 /// DW_OP_call_frame_cfa is the target's stack pointer as it stood at the
 /// call, so its locals are named relative to that register
 /// (DW_OP_breg<SP>).
-FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block);
+FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
+                                  const ByteReader& block);
 
 /// DW_AT_location or DW_AT_low_pc of a label in DW_FORM_block1: the value of
 /// a first DW_OP_addr, DW_OP_const4u or DW_OP_const4s (in a foreign unit
 /// also a DW_OP_addrx or DW_OP_constx found in .debug_addr); false for any
 /// other first operation (`address` is then unchanged).
-bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address);
+bool LabelBlockAddress(const DwarfRun& dwarf, const UnitReadContext& unit, const ByteReader& block,
+                       std::uint32_t& address);
 
 /// A DW_FORM_data4 location or frame base: reads the list at that offset of
 /// .debug_loc with `base` into the record's rows and sets regcode, regop1,
@@ -142,7 +146,7 @@ bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint
 /// standard writes it: from .debug_loc (DWARF 2 to 4, two-byte expression
 /// lengths, base-address selection entries) or, in a DWARF 5 unit, from
 /// .debug_loclists at that offset from the section start.
-void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
-                       std::uint32_t base, SymbolRecord& record);
+void ApplyLocationList(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                       std::uint32_t list_offset, std::uint32_t base, SymbolRecord& record);
 
 }  // namespace quenmar::dwarf

@@ -8,11 +8,14 @@
 namespace quenmar::dwarf {
 namespace {
 
-TargetFamily TargetOf(const DwarfRun& dwarf) { return TargetFor(dwarf.elf.header.e_machine); }
+TargetFamily TargetOf(const DwarfRun& dwarf) {
+  return TargetFor(dwarf.inputs.elf.header.e_machine);
+}
 
-LocationOp FirstOperation(const DwarfRun& dwarf, const ByteReader& block) {
+LocationOp FirstOperation(const DwarfRun& dwarf, const UnitReadContext& unit,
+                          const ByteReader& block) {
   LocationOp op;
-  DecodeLocationOp(block, 0, OperationSetOf(dwarf), op, nullptr);
+  DecodeLocationOp(block, 0, OperationSetOf(dwarf, unit), op, nullptr);
   return op;
 }
 
@@ -44,9 +47,9 @@ void ClassifyRegx(BlockLocation& location, const ByteReader& block, const Locati
 
 }  // namespace
 
-BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& block,
-                                    const FrameBaseState& frame_base) {
-  const LocationOp op = FirstOperation(dwarf, block);
+BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
+                                    const ByteReader& block, const FrameBaseState& frame_base) {
+  const LocationOp op = FirstOperation(dwarf, unit, block);
   const std::uint8_t code = block.U8(0);
   BlockLocation location;
   if (code == 0) {
@@ -73,19 +76,21 @@ BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const ByteReader& blo
   return location;
 }
 
-FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const ByteReader& block) {
+FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
+                                  const ByteReader& block) {
   // GCC's frame base is the canonical frame address: the value the stack
   // pointer had at the call. Its locals are named relative to that register.
-  if (dwarf.dialect.foreign && block.U8(0) == kOpCallFrameCfa) {
+  if (unit.has_call_frame_frame_base() && block.U8(0) == kOpCallFrameCfa) {
     return {kOpBreg0 + StackPointerRegister(TargetOf(dwarf)), 0, 0};
   }
-  const LocationOp op = FirstOperation(dwarf, block);
+  const LocationOp op = FirstOperation(dwarf, unit, block);
   return {op.op, op.operand1, op.operand2};
 }
 
-bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint32_t& address) {
+bool LabelBlockAddress(const DwarfRun& dwarf, const UnitReadContext& unit, const ByteReader& block,
+                       std::uint32_t& address) {
   const std::uint8_t code = block.U8(0);
-  const LocationOp op = FirstOperation(dwarf, block);
+  const LocationOp op = FirstOperation(dwarf, unit, block);
   const bool in_place = code == kOpAddr || code == kOpConst4u || code == kOpConst4s;
   const bool indexed =
       (IsAddressIndexOp(code) || IsConstantIndexOp(code)) && op.indexed_value_found;
@@ -94,17 +99,18 @@ bool LabelBlockAddress(const DwarfRun& dwarf, const ByteReader& block, std::uint
   return true;
 }
 
-void ApplyLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t list_offset,
-                       std::uint32_t base, SymbolRecord& record) {
+void ApplyLocationList(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                       std::uint32_t list_offset, std::uint32_t base, SymbolRecord& record) {
   record.floc = {};
-  if (dwarf.dialect.foreign) {
-    ReadForeignLocationList(dwarf, trace, base, record.floc, list_offset);
+  if (unit.reads_standard_forms()) {
+    ReadForeignLocationList(dwarf, unit, trace, base, record.floc, list_offset);
   } else {
     const LocSectionView section = RecordedLocSection(dwarf);
     // An offset outside .debug_loc leaves the rows zero rather than reading
     // whatever the image holds there.
     if (list_offset < section.bytes.size()) {
-      ReadLocationList(dwarf, trace, base, record.floc, section.ImagePosition(list_offset));
+      ReadLocationList(dwarf, unit.version(), trace, base, record.floc,
+                       section.ImagePosition(list_offset));
     }
   }
   const FlocRow& first = record.floc[0];

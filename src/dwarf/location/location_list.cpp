@@ -9,9 +9,9 @@ namespace {
 
 // The toolchains write one-byte expression lengths in DWARF 2 lists, except
 // for RX, whose lists carry two-byte lengths like every DWARF 3 list.
-unsigned ExpressionLengthSize(const DwarfRun& dwarf) {
-  const bool two_bytes = TargetFor(dwarf.elf.header.e_machine) == TargetFamily::kRx ||
-                         dwarf.unit_version == 3;
+unsigned ExpressionLengthSize(const DwarfRun& dwarf, std::uint32_t unit_version) {
+  const bool two_bytes =
+      TargetFor(dwarf.inputs.elf.header.e_machine) == TargetFamily::kRx || unit_version == 3;
   return two_bytes ? 2 : 1;
 }
 
@@ -20,14 +20,15 @@ unsigned ExpressionLengthSize(const DwarfRun& dwarf) {
 // operation, as the vendor readers of these lists do.
 class VendorListReader {
  public:
-  VendorListReader(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base, FlocTable& table,
-                   const ByteReader& section)
+  VendorListReader(DwarfRun& dwarf, std::uint32_t unit_version, OutputFile* trace,
+                   std::uint32_t base, FlocTable& table, const ByteReader& section)
       : rows_(dwarf, trace, table,
-              OperationSet{dwarf.elf.dwarf.address_size, TargetFor(dwarf.elf.header.e_machine)}),
+              OperationSet{dwarf.inputs.elf.dwarf.address_size,
+                           TargetFor(dwarf.inputs.elf.header.e_machine)}),
         base_(base),
         section_(section),
-        address_size_(dwarf.elf.dwarf.address_size),
-        length_size_(ExpressionLengthSize(dwarf)) {}
+        address_size_(dwarf.inputs.elf.dwarf.address_size),
+        length_size_(ExpressionLengthSize(dwarf, unit_version)) {}
 
   // Returns the offset after the end entry, or the section end when the list
   // is cut off by it.
@@ -70,13 +71,13 @@ class VendorListReader {
 
 }  // namespace
 
-std::size_t ReadLocationList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
-                             FlocTable& table, std::size_t pos) {
+std::size_t ReadLocationList(DwarfRun& dwarf, std::uint32_t unit_version, OutputFile* trace,
+                             std::uint32_t base, FlocTable& table, std::size_t pos) {
   if (dwarf.run.options().no_locals != kOff) return pos;
   const LocSectionView section = RecordedLocSection(dwarf);
   // A position outside the recorded .debug_loc data reads nothing.
   if (pos < section.start || pos - section.start >= section.bytes.size()) return pos;
-  VendorListReader reader(dwarf, trace, base, table, section.bytes);
+  VendorListReader reader(dwarf, unit_version, trace, base, table, section.bytes);
   return section.ImagePosition(reader.Read(pos - section.start));
 }
 

@@ -33,9 +33,9 @@ struct ListAddress {
 
 class LocListsReader {
  public:
-  LocListsReader(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base, FlocTable& table,
-                 const ByteReader& section)
-      : ops_(OperationSetOf(dwarf)),
+  LocListsReader(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                 std::uint32_t base, FlocTable& table, const ByteReader& section)
+      : ops_(OperationSetOf(dwarf, unit)),
         rows_(dwarf, trace, table, ops_),
         section_(section),
         base_{base} {}
@@ -146,9 +146,10 @@ class LocListsReader {
 
 }  // namespace
 
-std::size_t ReadLocLists(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
-                         FlocTable& table, const ByteReader& section, std::size_t offset) {
-  LocListsReader reader(dwarf, trace, base, table, section);
+std::size_t ReadLocLists(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                         std::uint32_t base, FlocTable& table, const ByteReader& section,
+                         std::size_t offset) {
+  LocListsReader reader(dwarf, unit, trace, base, table, section);
   return reader.Read(offset);
 }
 

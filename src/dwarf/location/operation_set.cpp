@@ -19,14 +19,14 @@ bool AddressTable::Read(std::uint32_t index, std::uint32_t& address) const {
   return true;
 }
 
-OperationSet OperationSetOf(const DwarfRun& dwarf) {
+OperationSet OperationSetOf(const DwarfRun& dwarf, const UnitReadContext& unit) {
   OperationSet ops;
-  ops.address_size = dwarf.elf.dwarf.address_size;
-  ops.target = TargetFor(dwarf.elf.header.e_machine);
-  ops.foreign = dwarf.dialect.foreign;
+  ops.address_size = dwarf.inputs.elf.dwarf.address_size;
+  ops.target = TargetFor(dwarf.inputs.elf.header.e_machine);
+  ops.foreign = unit.decodes_standard_operations();
   if (ops.foreign) {
-    ops.addresses.bytes = dwarf.later.addr.bytes;
-    ops.addresses.base = dwarf.dialect.addr_base;
+    ops.addresses.bytes = dwarf.inputs.later.addr.bytes;
+    ops.addresses.base = unit.dialect.addr_base;
     ops.addresses.address_size = ops.address_size;
   }
   return ops;

@@ -12,12 +12,12 @@ constexpr unsigned kExpressionLengthSize = 2;
 
 class StandardListReader {
  public:
-  StandardListReader(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base, FlocTable& table,
-                     const ByteReader& section)
-      : rows_(dwarf, trace, table, OperationSetOf(dwarf)),
+  StandardListReader(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                     std::uint32_t base, FlocTable& table, const ByteReader& section)
+      : rows_(dwarf, trace, table, OperationSetOf(dwarf, unit)),
         base_(base),
         section_(section),
-        address_size_(dwarf.elf.dwarf.address_size) {}
+        address_size_(dwarf.inputs.elf.dwarf.address_size) {}
 
   std::size_t Read(std::size_t offset) {
     while (ReadEntry(offset)) {
@@ -75,10 +75,10 @@ class StandardListReader {
 
 }  // namespace
 
-std::size_t ReadStandardLocList(DwarfRun& dwarf, OutputFile* trace, std::uint32_t base,
-                                FlocTable& table, const ByteReader& section,
+std::size_t ReadStandardLocList(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
+                                std::uint32_t base, FlocTable& table, const ByteReader& section,
                                 std::size_t offset) {
-  StandardListReader reader(dwarf, trace, base, table, section);
+  StandardListReader reader(dwarf, unit, trace, base, table, section);
   return reader.Read(offset);
 }
 

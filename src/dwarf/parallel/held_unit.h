@@ -46,7 +46,7 @@ struct HeldEvent {
 };
 
 struct HeldUnit {
-  std::size_t next_unit_pos = 0; // the next unit's position; 0: no .debug_abbrev
+  bool abbreviations_found = false;  // false: no .debug_abbrev, the walk ends
   std::uint32_t spent_ms = 0;    // milliseconds the conversion took
   FixedText<257> unit_name;
   /// The unit's conversion started (with an empty unit context); else its
@@ -78,7 +78,7 @@ struct HeldUnit {
   }
 
   void Clear() {
-    next_unit_pos = 0;
+    abbreviations_found = false;
     spent_ms = 0;
     unit_name.clear();
     conversion_started = false;

@@ -77,15 +77,15 @@ bool WriteHeldEvent(DebugInfoWalk& walk, const HeldUnit& unit, const HeldEvent& 
 
 }  // namespace
 
-std::size_t WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, int unit_number) {
-  if (unit.next_unit_pos == 0) return 0;
+bool WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, int unit_number) {
+  if (!unit.abbreviations_found) return false;
   std::string progress = UnitProgressStart(pos, unit_number);
   if (unit.conversion_started) walk.unit.unit_name = unit.unit_name;
   for (const HeldEvent& event : unit.events) {
     if (!WriteHeldEvent(walk, unit, event)) break;
   }
   PostUnitProgress(walk, std::move(progress), unit.spent_ms, walk.unit.unit_name);
-  return unit.next_unit_pos;
+  return true;
 }
 
 }  // namespace quenmar::dwarf

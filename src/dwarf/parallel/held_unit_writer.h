@@ -9,7 +9,7 @@ namespace quenmar::dwarf {
 /// Puts a unit converted ahead (at `pos`, number `unit_number`) into the
 /// output in its turn, as WalkUnitAt would have: its messages, its symbols
 /// with their structures linked, the member limit, the progress line.
-/// Returns the next unit's position, or 0 when .debug_abbrev is missing.
-std::size_t WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, int unit_number);
+/// False when .debug_abbrev is missing (the walk then ends).
+bool WriteHeldUnit(DebugInfoWalk& walk, HeldUnit& unit, std::size_t pos, int unit_number);
 
 }  // namespace quenmar::dwarf

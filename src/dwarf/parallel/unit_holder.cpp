@@ -32,13 +32,13 @@ UnitHolder::UnitHolder(DebugInfoWalk& walk, std::vector<std::string>& held_messa
   walk_.time_over = [this](DebugInfoWalk&, std::uint32_t elapsed) { HoldTimeOver(elapsed); };
 }
 
-void UnitHolder::Convert(std::size_t pos, HeldUnit& unit) {
+void UnitHolder::Convert(const ChainUnit& chain_unit, HeldUnit& unit) {
   unit.Clear();
   unit_ = &unit;
   lists_by_token_.clear();
   const std::uint64_t resets_before = walk_.units_reset;
   const std::uint32_t before = walk_.clock();
-  unit.next_unit_pos = ReadUnitHeader(walk_, pos);
+  unit.abbreviations_found = ReadUnit(walk_, chain_unit);
   unit.spent_ms = walk_.clock() - before;
   unit.conversion_started = walk_.units_reset != resets_before;
   TakeMessages();

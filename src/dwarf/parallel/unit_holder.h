@@ -19,8 +19,8 @@ class UnitHolder {
  public:
   UnitHolder(DebugInfoWalk& walk, std::vector<std::string>& held_messages);
 
-  /// Converts the unit at `pos` into `unit`.
-  void Convert(std::size_t pos, HeldUnit& unit);
+  /// Converts the unit of the chain into `held`.
+  void Convert(const ChainUnit& unit, HeldUnit& held);
 
  private:
   /// Where a held member list stands in HeldUnit::members.

@@ -24,12 +24,9 @@ struct HelperWalk {
 
   HelperWalk(DebugInfoWalk& writer, std::function<std::uint32_t()> clock)
       : run(writer.run().options(), channel),
-        dwarf{run, writer.dwarf.reader, writer.dwarf.elf, writer.dwarf.elf_symbols,
-              MemberStore(nullptr, 0)},
+        dwarf{run, writer.dwarf.inputs, MemberStore(nullptr, 0)},
         walk(std::make_unique<DebugInfoWalk>(dwarf, unused_file)),
         holder(*walk, held) {
-    dwarf.loc_section_start = writer.dwarf.loc_section_start;
-    dwarf.has_loc_section = writer.dwarf.has_loc_section;
     walk->clock = std::move(clock);
     walk->reuse_expansions = writer.reuse_expansions;
     walk->expansions.CountTokensFrom(kFirstToken);
@@ -45,17 +42,7 @@ struct HelperWalk {
   UnitHolder holder;
 };
 
-std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk) {
-  std::vector<std::size_t> units;
-  // Every step advances by at least the 4 bytes of unit_length.
-  for (std::size_t pos = walk.section_start; pos < walk.section_end;
-       pos = ReadUnitHeaderAt(walk.reader(), pos, walk.section_end).next) {
-    units.push_back(pos);
-  }
-  return units;
-}
-
-UnitsAhead::UnitsAhead(DebugInfoWalk& writer, const std::vector<std::size_t>& units,
+UnitsAhead::UnitsAhead(DebugInfoWalk& writer, const std::vector<ChainUnit>& units,
                        std::function<std::uint32_t()> clock)
     : units_(units), claims_(units.size(), Claim::kFree), slots_(units.size(), kNoSlot) {
   for (std::uint32_t slot = kHeldSlots; slot-- > 0;) free_slots_.push_back(slot);
@@ -179,15 +166,16 @@ void UnitsAhead::RunHelper() {
 
 void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()> helper_clock) {
   if (!StartDebugInfo(walk)) return;
-  const std::vector<std::size_t> units = UnitPositions(walk);
+  const std::vector<ChainUnit>& units = walk.dwarf.inputs.units.units;
   UnitsAhead ahead(walk, units, std::move(helper_clock));
   bool helper_stopped = false;
   for (std::size_t u = 0; u < units.size(); ++u) {
     const int unit_number = static_cast<int>(u);
     HeldUnit* held = ahead.TakeTurn(u);
-    const std::size_t next = held != nullptr ? WriteHeldUnit(walk, *held, units[u], unit_number)
-                                             : WalkUnitAt(walk, units[u], unit_number);
-    if (next == 0) return;
+    const bool goes_on = held != nullptr
+                             ? WriteHeldUnit(walk, *held, units[u].header.offset, unit_number)
+                             : WalkUnitAt(walk, units[u], unit_number);
+    if (!goes_on) return;
     // The member limit turns -x and -z on for the rules: units held so far
     // were converted with members, so the rest is converted here.
     if (walk.state.member_limit_reached && !helper_stopped) {

@@ -21,10 +21,6 @@ namespace quenmar::dwarf {
 struct DebugInfoWalk;
 struct HelperWalk;
 
-/// The units of .debug_info by position, following the unit_length chain
-/// as the walk does.
-std::vector<std::size_t> UnitPositions(const DebugInfoWalk& walk);
-
 class UnitsAhead {
  public:
   /// Units converted ahead at most this far past the one being written.
@@ -36,7 +32,7 @@ class UnitsAhead {
   /// Starts the helper on a walk of its own made like `writer` (the writing
   /// walk, set up by StartDebugInfo), with `clock` as its tick count. When
   /// no thread can be started, every unit is left to the writing walk.
-  UnitsAhead(DebugInfoWalk& writer, const std::vector<std::size_t>& units,
+  UnitsAhead(DebugInfoWalk& writer, const std::vector<ChainUnit>& units,
              std::function<std::uint32_t()> clock);
   ~UnitsAhead();
   UnitsAhead(const UnitsAhead&) = delete;
@@ -62,7 +58,7 @@ class UnitsAhead {
   void WakeHelperIfWorthIt();
   HeldUnit& Slot(std::size_t u) { return held_[slots_[u]]; }
 
-  const std::vector<std::size_t>& units_;
+  const std::vector<ChainUnit>& units_;
   std::unique_ptr<HelperWalk> helper_;
   /// Held units keep their buffers (a unit's text and member records, about
   /// half a megabyte) for the next unit that takes the slot. Slots are taken

@@ -149,7 +149,7 @@ void WriteRegisterLines(RecordBlockWriter<>& out, SymbolRecord& r, std::uint32_t
 bool FormatSymbolRecord(DwarfRun& dwarf, CrLfText& block, SymbolRecord& record,
                         const SymbolRecord* next, int written_index, MemberRangeSpot* spot) {
   if (PassedOver(record, next)) return false;
-  const std::uint32_t e_machine = dwarf.elf.header.e_machine;
+  const std::uint32_t e_machine = dwarf.inputs.elf.header.e_machine;
   const TargetFamily target = TargetFor(e_machine);
   MapTypeNameInPlace(record, target);
   RecordBlockWriter<> out(block);

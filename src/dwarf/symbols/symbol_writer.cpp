@@ -40,7 +40,7 @@ bool SymbolWanted(DwarfRun& dwarf, SymbolState& state) {
     return false;
   }
   if (!NeedsAddress(symbol.ident)) return true;
-  const std::optional<std::uint32_t> value = dwarf.elf_symbols.FindValue(symbol.name);
+  const std::optional<std::uint32_t> value = dwarf.inputs.elf_symbols.FindValue(symbol.name);
   if (!value) return false;
   symbol.location = *value;
   return true;

@@ -32,12 +32,13 @@ void KeepByCode(AbbrevDirectory& abbrevs, std::uint32_t code, std::uint32_t tag,
 }  // namespace
 
 bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
-  const elf::SectionHeader* section = walk.dwarf.elf.Section(walk.dwarf.elf.dwarf.debug_abbrev);
+  const elf::SectionHeader* section =
+      walk.dwarf.inputs.elf.Section(walk.dwarf.inputs.elf.dwarf.debug_abbrev);
   if (section == nullptr) return false;
   const ByteReader& reader = walk.reader();
   RunContext& run = walk.run();
-  const bool foreign = walk.dwarf.dialect.foreign;
-  walk.abbrevs.Clear(foreign);
+  const bool by_code = walk.unit_read.keeps_abbreviations_by_code();
+  walk.abbrevs.Clear(by_code);
   const std::size_t end = reader.ClampEnd(section->sh_offset, section->sh_size);
   std::size_t pos = std::size_t{section->sh_offset} + abbrev_offset;
   std::vector<AttributeSpec> attribute_specs;
@@ -55,7 +56,7 @@ bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset) {
     const std::size_t after = ReadSpecList(reader, specs_pos, end, attribute_specs);
     TraceSpecs(walk, attribute_specs);
 
-    if (foreign) {
+    if (by_code) {
       KeepByCode(walk.abbrevs, code, tag, AbbrevByte(reader, next, end) != 0, pos,
                  attribute_specs);
       pos = after;

@@ -22,24 +22,13 @@ constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
 // A trace follows the walk entry by entry, so it is never split; on one
 // processor a helper would only take turns with the walk.
 bool HelperMayWalk(const DwarfRun& dwarf) {
-  const elf::SectionHeader* info = dwarf.elf.Section(dwarf.elf.dwarf.debug_info);
+  const elf::SectionHeader* info = dwarf.inputs.elf.Section(dwarf.inputs.elf.dwarf.debug_info);
   return dwarf.helper_allowed && TraceStaysOff(dwarf.run.options()) && info != nullptr &&
          info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
 }
 
 bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
   return options.trace_trigger != kOff && options.trace_position == offset;
-}
-
-UnitDialect DialectOf(const DebugInfoWalk& walk, const UnitHeader& header) {
-  AbbrevSection abbrev;
-  const elf::ElfFile& elf = walk.dwarf.elf;
-  if (const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_abbrev)) {
-    abbrev.start = section->sh_offset;
-    abbrev.end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
-  }
-  return ReadUnitDialect(walk.reader(), header, walk.section_start, abbrev, walk.dwarf.later,
-                         walk.address_size);
 }
 
 // Converts one top-level entry; false when the unit's conversion must end.
@@ -114,12 +103,14 @@ DebugInfoWalk::DebugInfoWalk(DwarfRun& dwarf_run, OutputFile& symbol_file)
       emit([](DebugInfoWalk& walk) { return EmitSymbol(walk.dwarf, walk.state, walk.file); }),
       time_over(PostTimeOver) {}
 
-void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
+void WalkUnit(DebugInfoWalk& walk) {
   RunContext& run = walk.run();
+  const std::size_t first_entry = walk.unit_read.header.first_entry();
+  const std::size_t unit_end = walk.unit_read.entries_end;
   run.TraceFormat(&walk.file, "/>>start[0x%08X] end[0x%08X] wide[0x%08X] info.address\n",
                   static_cast<unsigned>(first_entry), static_cast<unsigned>(unit_end),
                   static_cast<unsigned>(unit_end - first_entry));
-  BuildEntryIndex(walk, first_entry, unit_end);
+  BuildEntryIndex(walk);
   if (walk.index.size() >= kMaxIndexedEntries) {
     run.PutMessage(FormatText("Tag Size[%d] limit over!!\n", static_cast<int>(walk.index.size())));
     return;
@@ -139,32 +130,24 @@ void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end
   }
 }
 
-std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos) {
-  const UnitHeader header = ReadUnitHeaderAt(walk.reader(), unit_pos, walk.section_end);
-  TraceUnitHeader(walk, header);
-  walk.dwarf.unit_version = header.version;
-  walk.dwarf.dialect = DialectOf(walk, header);
-  if (!ParseAbbreviations(walk, header.abbrev_offset)) return 0;
+bool ReadUnit(DebugInfoWalk& walk, const ChainUnit& unit) {
+  TraceUnitHeader(walk, unit.header);
+  walk.unit_read = MakeUnitReadContext(
+      unit, walk.section_end, walk.dwarf.inputs.elf.dwarf.address_size, walk.dwarf.inputs.later);
+  if (!ParseAbbreviations(walk, unit.header.abbrev_offset)) return false;
   // A type unit describes types that others name by signature; it holds
   // no symbol of its own.
-  if (header.is_type_unit()) return header.next;
-
-  // unit_length is taken as it stands; a unit that claims to reach beyond
-  // .debug_info is walked up to the section end, and the pass then ends
-  // because the next unit would start at or beyond it.
-  WalkUnit(walk, header.first_entry(), header.entries_end(walk.section_end));
-  return header.next;
+  if (!unit.header.is_type_unit()) WalkUnit(walk);
+  return true;
 }
 
 bool StartDebugInfo(DebugInfoWalk& walk) {
-  const elf::ElfFile& elf = walk.dwarf.elf;
+  const elf::ElfFile& elf = walk.dwarf.inputs.elf;
   const elf::SectionHeader* section = elf.Section(elf.dwarf.debug_info);
   if (section == nullptr || section->sh_offset == 0) return false;
   walk.section_start = section->sh_offset;
-  walk.address_size = elf.dwarf.address_size;
   walk.target = TargetFor(elf.header.e_machine);
   walk.section_end = walk.reader().ClampEnd(section->sh_offset, section->sh_size);
-  walk.dwarf.later = LaterSectionsOf(walk.reader(), elf);
   return true;
 }
 
@@ -179,8 +162,9 @@ void PostUnitProgress(DebugInfoWalk& walk, std::string progress, std::uint32_t s
   walk.run().PutMessage(progress);
 }
 
-std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number) {
+bool WalkUnitAt(DebugInfoWalk& walk, const ChainUnit& unit, int unit_number) {
   RunContext& run = walk.run();
+  const std::size_t pos = unit.header.offset;
   if (TriggerAt(run.options(), pos - walk.section_start)) run.SwitchTraceOn();
   run.TraceFormat(&walk.file,
                   "/[0x%04X]<<<<<<<<<<<<<<<<<<<< .debug_info Section [% 3d] "
@@ -188,19 +172,19 @@ std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number) {
                   static_cast<unsigned>(pos), unit_number);
   std::string progress = UnitProgressStart(pos, unit_number);
   const std::uint32_t before = walk.clock();
-  const std::size_t next = ReadUnitHeader(walk, pos);
+  const bool abbreviations_found = ReadUnit(walk, unit);
   const std::uint32_t spent = walk.clock() - before;
-  if (next == 0) return 0;
+  if (!abbreviations_found) return false;
   PostUnitProgress(walk, std::move(progress), spent, walk.unit.unit_name);
-  return next;
+  return true;
 }
 
 void WalkDebugInfo(DebugInfoWalk& walk) {
   if (!StartDebugInfo(walk)) return;
-  // A position of 0 ends the walk: the unit found no .debug_abbrev.
-  std::size_t pos = walk.section_start;
-  for (int unit_number = 0; pos != 0 && pos < walk.section_end; ++unit_number) {
-    pos = WalkUnitAt(walk, pos, unit_number);
+  const std::vector<ChainUnit>& units = walk.dwarf.inputs.units.units;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    // A unit that found no .debug_abbrev ends the walk.
+    if (!WalkUnitAt(walk, units[u], static_cast<int>(u))) return;
   }
 }
 

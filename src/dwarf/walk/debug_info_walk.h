@@ -7,13 +7,14 @@
 
 #include "common/fixed_text.h"
 #include "common/output_file.h"
+#include "dwarf/dwarf_run.h"
 #include "dwarf/format/abbrev_directory.h"
 #include "dwarf/format/attribute_reader.h"
-#include "dwarf/dwarf_run.h"
-#include "dwarf/walk/entry_index.h"
-#include "dwarf/walk/expansion_memo.h"
+#include "dwarf/format/unit_read_context.h"
 #include "dwarf/location/location.h"
 #include "dwarf/symbols/symbol_state.h"
+#include "dwarf/walk/entry_index.h"
+#include "dwarf/walk/expansion_memo.h"
 
 namespace quenmar::dwarf {
 
@@ -70,12 +71,12 @@ struct DebugInfoWalk {
   /// time budget; the unit then ends. PostTimeOver by default.
   std::function<void(DebugInfoWalk&, std::uint32_t elapsed)> time_over;
 
-  // Per-unit reading state.
   std::size_t section_start = 0;  // image position of .debug_info
   std::size_t section_end = 0;    // end of .debug_info, cut to the image
-  std::size_t unit_end = 0;       // bounded walk end of the current unit
+  /// How the unit being walked is read: made once per unit from its entry
+  /// of the unit chain (MakeUnitReadContext) before its abbreviations.
+  UnitReadContext unit_read;
   std::size_t records_touched = 0;  // highest working record written (for clearing)
-  std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kExtended;
   int depth = 0;                  // nested ConvertEntry calls
   int deepest = 0;                // the deepest depth reached (while expansions are kept)
@@ -102,7 +103,7 @@ struct DebugInfoWalk {
   AttributeRead skip_read;
 
   RunContext& run() { return dwarf.run; }
-  const ByteReader& reader() const { return dwarf.reader; }
+  const ByteReader& reader() const { return dwarf.inputs.reader; }
 };
 
 /// Converts the whole .debug_info section with the given walk state.
@@ -118,9 +119,9 @@ void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()>
 /// Sets the walk's section fields from .debug_info; false when there is none.
 bool StartDebugInfo(DebugInfoWalk& walk);
 
-/// Walks the unit at `pos` and posts its progress line; returns the position
-/// of the next unit, or 0 when .debug_abbrev is missing.
-std::size_t WalkUnitAt(DebugInfoWalk& walk, std::size_t pos, int unit_number);
+/// Walks the unit and posts its progress line; false when .debug_abbrev is
+/// missing (the walk then ends).
+bool WalkUnitAt(DebugInfoWalk& walk, const ChainUnit& unit, int unit_number);
 
 /// The start of a unit's progress line, "{0x%08X}.debug_info[%4d] ".
 std::string UnitProgressStart(std::size_t pos, int unit_number);
@@ -137,16 +138,17 @@ void PostTimeOver(DebugInfoWalk& walk, std::uint32_t elapsed);
 /// MemberSwitchOn) and returns true (the unit ends there).
 bool MemberLimitReached(DebugInfoWalk& walk);
 
-/// Reads one unit header at `unit_pos`, its abbreviations and converts it;
-/// returns the position of the next unit, or 0 when .debug_abbrev is missing.
-std::size_t ReadUnitHeader(DebugInfoWalk& walk, std::size_t unit_pos);
+/// Takes the unit of the chain, reads its abbreviations and converts it;
+/// false when .debug_abbrev is missing (the walk then ends).
+bool ReadUnit(DebugInfoWalk& walk, const ChainUnit& unit);
 
 /// Empties and refills the abbreviation directory from `abbrev_offset` of
 /// .debug_abbrev; false when there is no .debug_abbrev section.
 bool ParseAbbreviations(DebugInfoWalk& walk, std::uint32_t abbrev_offset);
 
-/// The first pass over a unit: indexes its entries (at most 50000).
-void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end);
+/// The first pass over the unit being walked: indexes its entries (at most
+/// 50000).
+void BuildEntryIndex(DebugInfoWalk& walk);
 
 /// Looks `reference` up in the entry index (with its trace line); sets it to
 /// 0 when not found. Returns the 1-based index position or 0.
@@ -156,21 +158,23 @@ std::size_t FindEntry(DebugInfoWalk& walk, std::uint32_t& reference);
 /// the index size when there is none.
 std::size_t CheckTypeCycles(DebugInfoWalk& walk);
 
-/// The conversion pass of one unit.
-void WalkUnit(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end);
+/// The conversion pass of the unit being walked.
+void WalkUnit(DebugInfoWalk& walk);
 
-/// Reads the abbreviation code at `pos`; `decl` is its declaration or null
-/// (code 0, unknown, or at the unit end). Returns the position after it.
-std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint32_t& code,
-                          const Declaration*& decl);
-
-/// Reads one attribute value as the unit's dialect says (foreign units hand
-/// their values to the rules in the shape of the vendor forms).
-std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& pair,
-                              AttributeValue& value, std::size_t pos);
-/// Steps over one attribute value as the unit's dialect says.
-std::size_t SkipUnitAttribute(const DebugInfoWalk& walk, std::uint32_t form, std::size_t pos,
-                              std::uint32_t& form_read);
+/// The unit reader's ReadEntryCode, ReadUnitAttribute and SkipUnitAttribute
+/// on the unit being walked.
+inline std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint32_t& code,
+                                 const Declaration*& decl) {
+  return ReadEntryCode(walk.unit_read, walk.reader(), walk.abbrevs, pos, code, decl);
+}
+inline std::size_t ReadUnitAttribute(const DebugInfoWalk& walk, const AttributeSpec& pair,
+                                     AttributeValue& value, std::size_t pos) {
+  return ReadUnitAttribute(walk.unit_read, walk.reader(), pair, value, pos);
+}
+inline std::size_t SkipUnitAttribute(const DebugInfoWalk& walk, std::uint32_t form, std::size_t pos,
+                                     std::uint32_t& form_read) {
+  return SkipUnitAttribute(walk.unit_read, walk.reader(), form, pos, form_read);
+}
 
 // Entry conversion.
 

@@ -63,7 +63,7 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
     LocationOp first;
-    DecodeLocationOp(block, 0, OperationSetOf(walk.dwarf), first, &read.op_text);
+    DecodeLocationOp(block, 0, OperationSetOf(walk.dwarf, walk.unit_read), first, &read.op_text);
   } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }

@@ -4,22 +4,14 @@
 
 namespace quenmar::dwarf {
 
-std::size_t ReadEntryCode(const DebugInfoWalk& walk, std::size_t pos, std::uint32_t& code,
-                          const Declaration*& decl) {
-  code = 0;
-  decl = nullptr;
-  if (pos >= walk.unit_end) return pos;  // scans never leave the unit
-  const std::size_t next = walk.reader().ReadULEB128(code, pos);
-  decl = walk.abbrevs.Find(code);
-  return next;
-}
-
-void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t unit_end) {
+void BuildEntryIndex(DebugInfoWalk& walk) {
   RunContext& run = walk.run();
   const bool tracing = run.tracing();
-  const bool foreign = walk.dwarf.dialect.foreign;
+  // Any reference form of a standard unit names the type; the value says where.
+  const bool any_reference = walk.unit_read.reads_standard_forms();
+  const std::size_t first_entry = walk.unit_read.header.first_entry();
+  const std::size_t unit_end = walk.unit_read.entries_end;
   walk.index.Clear();
-  walk.unit_end = unit_end;
   AttributeValue value;
   std::string tag_name, attribute, form;
   std::size_t pos = first_entry;
@@ -37,8 +29,7 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
     std::uint32_t type_target = 0;
     for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
       std::uint32_t form_read = 0;
-      if (foreign && attribute_spec.attribute == kAtType && !tracing) {
-        // Any reference form names the type; the value says where.
+      if (any_reference && attribute_spec.attribute == kAtType && !tracing) {
         value.Clear();
         pos = ReadUnitAttribute(walk, attribute_spec, value, pos);
         if (value.form == kFormRefAddr) type_target = value.Number();
@@ -57,7 +48,7 @@ void BuildEntryIndex(DebugInfoWalk& walk, std::size_t first_entry, std::size_t u
         pos = SkipUnitAttribute(walk, attribute_spec.form, pos, form_read);
       }
       if (attribute_spec.attribute == kAtType && form_read == kFormRefAddr) {
-        type_target = foreign ? value.Number() : walk.reader().U32At(pos - 4);
+        type_target = any_reference ? value.Number() : walk.reader().U32At(pos - 4);
       }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());

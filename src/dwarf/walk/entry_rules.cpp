@@ -56,7 +56,7 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
       }
       return;
     case kAtRanges:
-      if (ForeignUnit(walk) && form == kFormData4) {
+      if (walk.unit_read.reads_standard_program_attributes() && form == kFormData4) {
         walk.unit.unit_ranges = read.value.Number();
         walk.unit.has_unit_ranges = true;
       }
@@ -69,10 +69,10 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
 void FrameBaseRule(DebugInfoWalk& walk, const AttributeRead& read) {
   if (FormOf(read) == kFormData4) {
     walk.state.record0_rows = true;
-    ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low,
-                      Record0(walk));
+    ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(),
+                      walk.unit.unit_low, Record0(walk));
   } else if (FormOf(read) == kFormBlock1) {
-    walk.unit.frame_base = FrameBaseFromBlock(walk.dwarf, BlockOf(walk, read));
+    walk.unit.frame_base = FrameBaseFromBlock(walk.dwarf, walk.unit_read, BlockOf(walk, read));
   }
 }
 
@@ -136,7 +136,8 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
       }
       return;
     case kAtRanges:
-      if (ForeignUnit(walk) && form == kFormData4) SubprogramRanges(walk, read.value.Number());
+      if (walk.unit_read.reads_standard_program_attributes() && form == kFormData4)
+        SubprogramRanges(walk, read.value.Number());
       return;
     case kAtSpecification:
     case kAtAbstractOrigin:
@@ -150,7 +151,7 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
 void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   const BlockLocation where =
-      ClassifyLocationBlock(walk.dwarf, BlockOf(walk, read), walk.unit.frame_base);
+      ClassifyLocationBlock(walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base);
   switch (where.kind) {
     case BlockLocation::Kind::kNoEffect:
       return;
@@ -195,7 +196,8 @@ void ApplyListLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   record.ident = kIdentLocalRegister;
   SetFunctionRange(walk, record);
   walk.state.record0_rows = true;
-  ApplyLocationList(walk.dwarf, &walk.file, read.value.Number(), walk.unit.unit_low, record);
+  ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(), walk.unit.unit_low,
+                    record);
 }
 
 void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
@@ -258,7 +260,7 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
     }
   } else if ((attribute == kAtLowPc || attribute == kAtLocation) && form == kFormBlock1) {
     std::uint32_t address = 0;
-    if (LabelBlockAddress(walk.dwarf, BlockOf(walk, read), address)) {
+    if (LabelBlockAddress(walk.dwarf, walk.unit_read, BlockOf(walk, read), address)) {
       record.located = 1;
       record.location = address;
     }

@@ -35,8 +35,6 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place);
 
 // Rules of foreign units (GCC, LLVM).
 
-/// The unit being converted is foreign.
-bool ForeignUnit(const DebugInfoWalk& walk);
 /// In a foreign unit, a value of any constant form; false otherwise (the
 /// vendor rules name their one form themselves).
 bool ForeignConstant(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& value);

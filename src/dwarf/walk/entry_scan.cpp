@@ -42,7 +42,7 @@ std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wan
       pos = ConvertEntry(walk, next, *decl, nest, index, owner);
       // An entry without attributes drops the symbol; in a foreign unit it
       // is a subrange of unknown bound (an extern array declared "[]").
-      if (pos == next) SkipEntry(walk, pos, *decl, !ForeignUnit(walk));
+      if (pos == next) SkipEntry(walk, pos, *decl, !walk.unit_read.keeps_unbounded_subranges());
       continue;
     }
     if (decl->tag == 0) return next;

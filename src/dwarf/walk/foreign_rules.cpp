@@ -54,23 +54,20 @@ void ApplyOriginAt(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t r
 
 }  // namespace
 
-bool ForeignUnit(const DebugInfoWalk& walk) { return walk.dwarf.dialect.foreign; }
-
 bool ForeignConstant(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& value) {
-  if (!ForeignUnit(walk) || !IsConstantForm(FormOf(read))) return false;
+  if (!walk.unit_read.takes_any_constant_form() || !IsConstantForm(FormOf(read))) return false;
   value = read.value.Number();
   return true;
 }
 
 void ApplyOrigin(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  if (ForeignUnit(walk) && FormOf(read) == kFormRefAddr) {
+  if (walk.unit_read.reads_standard_program_attributes() && FormOf(read) == kFormRefAddr) {
     ApplyOriginAt(walk, place, read.value.Number(), 0);
   }
 }
 
 RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base) {
-  const ForeignForms forms{walk.dwarf.dialect, walk.dwarf.later, walk.address_size};
-  return ReadRangeSpan(forms, offset, base);
+  return ReadRangeSpan(walk.unit_read.forms(), offset, base);
 }
 
 }  // namespace quenmar::dwarf

@@ -52,18 +52,19 @@ void CompleteSizes(DebugInfoWalk& walk) {
     held.completed = true;
     held.fstart = symbol.fstart;
     held.fend = symbol.fend;
-    held.address_size = walk.address_size;
+    held.address_size = walk.unit_read.address_size;
   }
   const std::size_t last = std::min(LastUsedRecord(walk), kWorkingRecords - 1);
   for (std::size_t i = 0; i <= last; ++i) {
     if (deferring && held.Covers(i)) continue;
     if (!state.table[i].name.empty()) {
-      CompleteRecord(state.table[i], symbol.fstart, symbol.fend, walk.address_size);
+      CompleteRecord(state.table[i], symbol.fstart, symbol.fend, walk.unit_read.address_size);
     }
   }
   for (std::size_t i = 0; i < state.static_copy_count; ++i) {
     SymbolRecord& copy = state.table[kStaticCopyBase + i];
-    if (!copy.name.empty()) CompleteRecord(copy, symbol.fstart, symbol.fend, walk.address_size);
+    if (!copy.name.empty())
+      CompleteRecord(copy, symbol.fstart, symbol.fend, walk.unit_read.address_size);
   }
 }
 

@@ -48,7 +48,7 @@ void BaseOrEnumRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
   if (SizeAttribute(walk, record, read)) return;
   if (read.attribute_spec.attribute != kAtName || FormOf(read) != kFormString) return;
   std::string_view name = read.value.text_view();
-  if (ForeignUnit(walk)) name = VendorIntegerSpelling(name);
+  if (walk.unit_read.respells_integer_names()) name = VendorIntegerSpelling(name);
   name = name.substr(0, kTypeNameChars);
   if (place.decl.tag == kTagBaseType) {
     record.typen = name;
@@ -71,22 +71,24 @@ void TypedefRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
 }
 
 void ArrayRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
-  TypedRecord(walk, place.index).kind |= kKindArray;
-  if (read.last && ForeignUnit(walk)) {
-    // GCC lists DW_AT_type first: the element type's members have moved the
-    // index on by now, but the dimensions belong to the array's record.
-    std::size_t array_index = place.index_at_start;
+  // GCC lists DW_AT_type first: the element type's members have moved the
+  // index on by the later attributes, but the kind and the dimensions belong
+  // to the array's record.
+  const bool on_entry_record = walk.unit_read.keeps_places_on_the_entry_record();
+  std::size_t array_index = on_entry_record ? place.index_at_start : place.index;
+  TypedRecord(walk, array_index).kind |= kKindArray;
+  if (read.last) {
     ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[array_index].nest,
                  array_index, place.structure_offset);
-  } else if (read.last) {
-    ScanChildren(walk, place.pos, kTagSubrangeType, walk.state.table[place.index].nest,
-                 place.index, place.structure_offset);
+    if (!on_entry_record) place.index = array_index;
   }
   if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
   const std::size_t before = place.index;
   Follow(walk, place, read);
-  // An array of structures keeps the index on the structure's last member.
-  if ((walk.state.table[place.index].kind & kKindStruct) == 0) place.index = before;
+  // An array of structures keeps the index after the element's members: the
+  // array's own record is STRUCT once its element structure was followed,
+  // and the next member goes after them.
+  if ((walk.state.table[before].kind & kKindStruct) == 0) place.index = before;
 }
 
 void AddDimension(DebugInfoWalk& walk, const EntryPlace& place, std::uint32_t count) {
@@ -151,8 +153,8 @@ void PlaceBitField(const DebugInfoWalk& walk, const EntryPlace& place, SymbolRec
 void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   // GCC lists DW_AT_type before the member's place and size: they belong
   // to the member's own record, wherever its type's members took the index.
-  SymbolRecord& record =
-      TypedRecord(walk, ForeignUnit(walk) ? place.entry_index : place.index);
+  SymbolRecord& record = TypedRecord(
+      walk, walk.unit_read.keeps_places_on_the_entry_record() ? place.entry_index : place.index);
   if (SizeAttribute(walk, record, read)) return;
   const std::uint32_t form = FormOf(read);
   switch (read.attribute_spec.attribute) {
@@ -219,7 +221,7 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
       return Follow(walk, place, read);
     case kTagRestrictType:
     case kTagAtomicType:
-      if (!ForeignUnit(walk)) return;
+      if (!walk.unit_read.follows_later_qualifiers()) return;
       [[fallthrough]];
     case kTagConstType:
     case kTagReferenceType:
@@ -247,19 +249,23 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
   if (tag == kTagStructureType || tag == kTagUnionType) {
     // A foreign structure declared without children has no members to
     // scan: the entries after it belong to others.
-    if (!ForeignUnit(walk) || place.decl.has_children) CloseStructure(walk, place);
+    if (!walk.unit_read.reads_standard_members() || place.decl.has_children) {
+      CloseStructure(walk, place);
+    }
     return;
   }
-  if (tag == kTagMember && ForeignUnit(walk)) {
+  if (tag == kTagMember && walk.unit_read.reads_standard_members()) {
     // A member without DW_AT_data_member_location lies at the start of its
     // structure: GCC leaves it out for the members of a union.
     SymbolRecord& record = walk.state.table[place.entry_index];
     if (record.located == 0 && !record.name.empty()) PlaceMember(place, record, 0);
     return;
   }
-  if (tag == kTagCompileUnit && ForeignUnit(walk)) CloseForeignUnitEntry(walk);
+  if (tag == kTagCompileUnit && walk.unit_read.reads_standard_program_attributes()) {
+    CloseForeignUnitEntry(walk);
+  }
   if (tag != kTagSubprogram) return;
-  if (ForeignUnit(walk)) CloseForeignSubprogram(walk);
+  if (walk.unit_read.reads_standard_program_attributes()) CloseForeignSubprogram(walk);
   if (!SymbolWanted(walk.dwarf, walk.state)) {
     walk.state.Drop();
     walk.unit.function_name.clear();

@@ -5,11 +5,12 @@
 //
 // What is demanded: every row the decoder shows with a line from 1 to
 // 99,999, end-of-sequence rows aside, is an entry of the line file under the
-// name of the row's file. Units with the vendor compilers' header (version 2
-// or 3, line_base -1, line_range 8, opcode_base 10 or 13) attribute every
-// row to the unit's source file (the first file with a source extension), so
-// there only that file's rows are demanded. Every other unit (GCC, LLVM) is
-// read by DWARF's rules and all its rows are demanded.
+// name of the row's file. A program of version 2 or 3 that no GCC or LLVM
+// unit names (by DW_AT_stmt_list, as llvm-dwarfdump --debug-info shows the
+// compile units) is decoded by the vendor rules, which attribute every row
+// to the unit's source file (the first file with a source extension), so
+// there only that file's rows are demanded. Every other program is read by
+// DWARF's rules and all its rows are demanded.
 //
 // What is tolerated, and why: beyond the decoder's rows, an entry must be
 // explained by one of the converter's own rules for vendor units:
@@ -48,6 +49,8 @@ using NamedPair = std::pair<std::string, Pair>;        // file name, (address, l
 
 // What the decoder says about one file.
 struct DecodedLines {
+  /// .debug_line offsets of the programs GCC and LLVM units name.
+  std::set<std::uint32_t> foreign_programs;
   std::set<NamedPair> required;  // rows the line file must hold under their file
   std::set<Pair> explained;      // every pair the line file may hold
   std::set<std::uint32_t> end_addresses;
@@ -61,7 +64,7 @@ class VerboseLineDumpParser {
 
   void Take(const std::string& line) {
     if (line.starts_with("debug_line[")) {
-      StartUnit();
+      StartUnit(static_cast<std::uint32_t>(std::stoul(line.substr(11), nullptr, 16)));
     } else if (line.starts_with("0x")) {
       // "0x0000005b: 03 DW_LNS_advance_line (48)": offset, opcode byte, text
       const std::size_t colon = line.find(": ");
@@ -118,13 +121,12 @@ class VerboseLineDumpParser {
   }
 
   bool VendorForm() const {
-    const bool vendor_opcode_base =
-        (version_ == 2 && opcode_base_ == 10) || (version_ == 3 && opcode_base_ == 13);
-    return vendor_opcode_base && line_base_ == -1 && line_range_ == 8;
+    return version_ < 4 && out_.foreign_programs.count(unit_offset_) == 0;
   }
 
-  void StartUnit() {
+  void StartUnit(std::uint32_t offset) {
     ++out_.units;
+    unit_offset_ = offset;
     files_.clear();
     version_ = line_base_ = line_range_ = opcode_base_ = 0;
     previous_opcode_ = 0;
@@ -186,6 +188,7 @@ class VerboseLineDumpParser {
 
   bool rx_;
   DecodedLines& out_;
+  std::uint32_t unit_offset_ = 0;
   std::vector<std::string> files_;
   int version_ = 0;
   int line_base_ = 0;
@@ -196,8 +199,46 @@ class VerboseLineDumpParser {
   std::optional<std::uint32_t> extended_address_;
 };
 
+// The stmt_list offsets of the compile units that GCC or LLVM wrote: version
+// 4 and later, or a producer naming either.
+std::set<std::uint32_t> ForeignPrograms(const std::string& dumper, const std::string& path) {
+  const auto result = testing::RunProcess(dumper, {"--debug-info", path}, ".");
+  std::set<std::uint32_t> offsets;
+  bool foreign = false;
+  std::optional<std::uint32_t> stmt_list;
+  // The compile-unit entry ends at the next entry or unit.
+  auto end_unit_entry = [&] {
+    if (foreign && stmt_list) offsets.insert(*stmt_list);
+    foreign = false;
+    stmt_list.reset();
+  };
+  bool in_unit_entry = false;
+  std::istringstream text(result.output);
+  for (std::string line; std::getline(text, line);) {
+    if (const std::size_t at = line.find(", version = 0x"); at != std::string::npos) {
+      end_unit_entry();
+      foreign = std::stoul(line.substr(at + 14, 4), nullptr, 16) >= 4;
+      in_unit_entry = true;
+    } else if (!in_unit_entry) {
+      continue;
+    } else if (line.find("DW_TAG_") != std::string::npos &&
+               line.find("DW_TAG_compile_unit") == std::string::npos) {
+      end_unit_entry();
+      in_unit_entry = false;
+    } else if (line.find("DW_AT_producer") != std::string::npos) {
+      foreign = foreign || line.find("(\"GNU ") != std::string::npos ||
+                line.find("clang") != std::string::npos;
+    } else if (const std::size_t at = line.find("DW_AT_stmt_list\t(0x"); at != std::string::npos) {
+      stmt_list = static_cast<std::uint32_t>(std::stoul(line.substr(at + 17), nullptr, 16));
+    }
+  }
+  end_unit_entry();
+  return offsets;
+}
+
 DecodedLines Decode(const std::string& dumper, const std::string& path, bool rx) {
   DecodedLines decoded;
+  decoded.foreign_programs = ForeignPrograms(dumper, path);
   const auto result = testing::RunProcess(dumper, {"--debug-line", "-v", path}, ".");
   VerboseLineDumpParser parser(rx, decoded);
   std::istringstream text(result.output);

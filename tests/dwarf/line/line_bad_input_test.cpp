@@ -33,16 +33,15 @@ std::string SmallUnitOutput(const std::string& file, std::uint32_t address) {
   return Sequence(file, testing::FormatRow(address, 2) + testing::FormatRow(address + 2, 3));
 }
 
-// A line_range of 0 cannot divide (such a header is read by DWARF's rules):
-// special opcodes then advance the line by line_base and the address not at
-// all, and DW_LNS_const_add_pc moves nothing.
+// A line_range of 0 cannot divide: special opcodes then take quotient and
+// remainder 0, so they move the line back by one and the address not at all.
 TEST(LineBadInput, LineRangeZero) {
   LineUnitBuilder unit;
   unit.LineRange(0).AddFile("m.c");
   unit.SetAddress(0x100).AdvanceLine(9).Special(0x14).ConstAddPc().AdvancePc(2).EndSequence();
   LinePassHarness h;
   EXPECT_EQ(h.Run(unit.Build()),
-            Crlf(Sequence("m.c", "+0x00000100     9\n+0x00000102    10\n")));
+            Crlf(Sequence("m.c", "+0x00000100     9\n+0x00000100    10\n+0x00000102    11\n")));
 }
 
 TEST(LineBadInput, ExtendedOpcodeRunningPastTheUnitMovesTheNextUnit) {

@@ -33,8 +33,8 @@ void WriteElf(const TempDir& dir, bool big_endian, std::uint16_t machine,
 
 LineUnitBuilder ExampleUnit(bool big_endian, std::uint16_t version, const std::string& file) {
   LineUnitBuilder unit(big_endian, version);
-  unit.OpcodeBase(10).LineRange(8).Directory("C:\\work\\src").AddFile(file, 1);
-  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x2C).AdvancePc(4).EndSequence();
+  unit.OpcodeBase(10).LineRange(4).Directory("C:\\work\\src").AddFile(file, 1);
+  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x1C).AdvancePc(4).EndSequence();
   return unit;
 }
 
@@ -52,7 +52,7 @@ TEST(LineFileProcess, ExampleProgramOnShAndRx) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    // A DWARF 2 unit: the RX run's DWARF 3 leaves opcode 0x2C special.
+    // A DWARF 2 unit: the RX run's DWARF 3 leaves opcode 0x1C special.
     WriteElf(dir, c.big_endian, c.machine, c.version, {ExampleUnit(c.big_endian, 2, "main.c")});
     const auto result = RunQuenmar({"in.abs"}, dir.path());
     const std::size_t rows = std::count(c.rows.begin(), c.rows.end(), '\n');
@@ -73,7 +73,7 @@ TEST(LineFileProcess, ExampleProgramOnShAndRx) {
 TEST(LineFileProcess, InlineDeleteOverTwoUnitsOfTheSameFile) {
   TempDir dir;
   LineUnitBuilder second(true, 2);
-  second.AddFile("MAIN.C").SetAddress(0x3000).Copy().SetFile(1).AdvancePc(2).EndSequence();
+  second.LineRange(4).AddFile("MAIN.C").SetAddress(0x3000).Copy().SetFile(1).AdvancePc(2).EndSequence();
   WriteElf(dir, true, 42, 2, {ExampleUnit(true, 2, "main.c"), second});
   RunQuenmar({"-i", "in.abs"}, dir.path());
   EXPECT_EQ(dir.Read("in.LIN"),
@@ -105,7 +105,7 @@ TEST(LineFileProcess, WorkFileKeptWithTraceHoldsTheOpcodeLines) {
   WriteElf(dir, true, 42, 2, {ExampleUnit(true, 2, "main.c")});
   const auto result = RunQuenmar({"-d", "in.abs"}, dir.path());
   const std::string work = dir.Read("in.LXX");
-  EXPECT_NE(work.find("/ DW_special(0x2C)          dl(1) line(11) da(0x4) adr(0x1004) \r\n"
+  EXPECT_NE(work.find("/ DW_special(0x1C)          dl(1) line(11) da(0x4) adr(0x1004) \r\n"
                       "/ DW_advence_pc(0x02)       pc(0x4) adr(0x1008) \r\n"
                       "+0x00001000    10\r\n"),
             std::string::npos);

@@ -20,13 +20,13 @@ using testing::LinePassHarness;
 using testing::LineUnitBuilder;
 
 // The example program: set_address 0x1000, advance_line 9, copy, special
-// opcode 0x2C (one line and 4 bytes under opcode_base 10, line_range 8),
+// opcode 0x1C (one line and 4 bytes under opcode_base 10, line_range 4),
 // advance_pc 4, end_sequence.
 LineUnitBuilder ExampleUnit(bool big_endian = true) {
   LineUnitBuilder unit(big_endian, 2);
-  unit.OpcodeBase(10).LineRange(8).MinimumInstructionLength(1);
+  unit.OpcodeBase(10).LineRange(4).MinimumInstructionLength(1);
   unit.Directory("C:\\work\\src").AddFile("main.c", 1);
-  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x2C).AdvancePc(4).EndSequence();
+  unit.SetAddress(0x1000).AdvanceLine(9).Copy().Special(0x1C).AdvancePc(4).EndSequence();
   return unit;
 }
 
@@ -73,37 +73,31 @@ TEST(LinePass, ExampleProgramOnRx) {
                  "$LNE_end_sequence=\n"));
 }
 
-// A line_base other than -1 makes the header another compiler's: it is read
-// by DWARF's rules, so special opcode 0x2C advances the line by
-// 34 % 8 + (-3) = -1, and no row is recorded before the advance.
-TEST(LinePass, LineBaseOtherThanMinusOneIsTheHeadersOwn) {
+TEST(LinePass, LineBaseOfTheHeaderIsNotUsed) {
   LinePassHarness h;
-  EXPECT_EQ(h.Run(ExampleUnit().LineBase(-3).Build()),
-            Crlf("#LNE_start_sequence#\n"
-                 "-****  C:\\work\\src\n"
-                 "+****  main.c\n"
-                 "+0x00001004     9\n"
-                 "+0x00001000    10\n"
-                 "+0x00001008    11\n"
-                 "$LNE_end_sequence=\n"));
+  LinePassHarness reference;
+  EXPECT_EQ(h.Run(ExampleUnit().LineBase(-3).Build()), reference.Run(ExampleUnit().Build()));
 }
 
-// The directory list of a vendor header is read at offset 24 (version 2)
-// or 27 (version 3); a header whose opcode_base is not its version's is
-// another compiler's, and its list follows its opcode_base - 1
-// standard_opcode_lengths.
-TEST(LinePass, HeaderLayoutFollowsTheVersionOrOpcodeBase) {
+// The directory list is read at offset 24 (version 2) or 27 (version 3),
+// where opcode_base 10 or 13 would put it, whatever opcode_base says.
+TEST(LinePass, HeaderLayoutFollowsTheVersionNotOpcodeBase) {
   struct Case {
     std::uint16_t version;
     std::uint8_t opcode_base;
+    std::string directory;
   };
-  const Case cases[] = {{2, 10}, {3, 13}, {3, 10}, {2, 13}, {2, 16}};
+  const Case cases[] = {
+      {2, 10, "C:\\src"}, {3, 13, "C:\\src"}, {3, 10, "src"},
+      {2, 13, ""},  // the tenth standard_opcode_lengths byte, 0, ends the list
+  };
   for (const Case& c : cases) {
     LineUnitBuilder unit(true, c.version);
-    unit.OpcodeBase(c.opcode_base).Directory("C:\\src").AddFile("m.c", 1);
+    unit.OpcodeBase(c.opcode_base).Directory("C:\\src");
     LinePassHarness h;
-    EXPECT_EQ(h.Run(unit.Build()),
-              Crlf("#LNE_start_sequence#\n-****  C:\\src\n+****  m.c\n$LNE_end_sequence=\n"))
+    h.options.dump = kOn;
+    const std::string out = h.Run(unit.Build());
+    EXPECT_NE(out.find("/directories {" + c.directory + "}\r\n"), std::string::npos)
         << c.version << " " << int{c.opcode_base};
   }
 }
@@ -138,7 +132,7 @@ TEST(LinePass, SourceFileIsTheFirstWithASourceExtension) {
   LineUnitBuilder unit;
   unit.Directory("inc").Directory("src");
   unit.AddFile("stdio.h", 1).AddFile("main.c", 2).AddFile("other.c", 2);
-  unit.SetAddress(0x400).Copy().SetFile(1).Special(0x14).SetFile(3).EndSequence();
+  unit.SetAddress(0x400).Copy().SetFile(1).Special(0x10).SetFile(3).EndSequence();
   LinePassHarness h;
   h.options.include_files = kOn;
   EXPECT_EQ(h.Run(unit.Build()),
@@ -290,7 +284,7 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
       {2, 2, "+0x00002000     4\n+0x00002000     5\n+0x00002002     6\n"},
       {2, 3, "+0x00002000     5\n+0x00002002     6\n"},
       // a version-3 header (opcode_base 13) in a DWARF 2 run: 10 - 13 = -3
-      // gives the line -3 % 8 - 1 = -4 and the address -3 / 8 = 0
+      // gives the line -3 % 4 - 1 = -4 and the address -3 / 4 = 0
       {3, 2, "+0x00002000     1\n+0x00002000     5\n+0x00002002     6\n"},
       {3, 3, "+0x00002000     5\n+0x00002002     6\n"},
       // above DWARF 3 every opcode from 6 up except 9 does nothing
@@ -298,7 +292,7 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
   };
   for (const Case& c : cases) {
     LineUnitBuilder unit(true, c.unit_version);
-    unit.AddFile("m.c");
+    unit.LineRange(4).AddFile("m.c");
     unit.SetAddress(0x2000).AdvanceLine(4).Copy().Op(10).AdvancePc(2).EndSequence();
     LinePassHarness h;
     h.dwarf_version = c.run_version;
@@ -311,11 +305,11 @@ TEST(LinePass, OpcodeTenByDwarfVersionOfTheRun) {
 
 TEST(LinePass, OpcodesElevenAndTwelve) {
   LineUnitBuilder unit(true, 3);
-  unit.AddFile("m.c");
-  unit.SetAddress(0x10).Copy().SetEpilogueBegin().SetIsa(0x300).Special(13 + 9).EndSequence();
+  unit.LineRange(4).AddFile("m.c");
+  unit.SetAddress(0x10).Copy().SetEpilogueBegin().SetIsa(0x300).Special(13 + 5).EndSequence();
   LinePassHarness dwarf3;
   dwarf3.dwarf_version = 3;
-  // Special 22: adjusted 9, line +0, address +1; the further address 0x11 is
+  // Special 18: adjusted 5, line +0, address +1; the further address 0x11 is
   // in no slot, so the end row takes it as well.
   EXPECT_EQ(dwarf3.Run(unit.Build()),
             Crlf("#LNE_start_sequence#\n-****  (null)\n+****  m.c\n"
@@ -372,7 +366,7 @@ TEST(LinePass, FurtherAddressesEndAtTenThousandPerUnit) {
 
 TEST(LinePass, RowsComeOutInAscendingLineOrder) {
   LineUnitBuilder unit;
-  unit.AddFile("m.c");
+  unit.LineRange(4).AddFile("m.c");
   unit.SetAddress(0x100).AdvanceLine(29).Copy();                  // 30 at 0x100
   unit.AdvanceLine(-20).AdvancePc(2).Copy();                      // 10 at 0x102
   unit.AdvanceLine(10).AdvancePc(2).Copy();                       // 20 at 0x104

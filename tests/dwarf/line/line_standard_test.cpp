@@ -66,6 +66,7 @@ TEST(LineStandard, SpecialOpcodeArithmeticOfTheHeader) {
   };
   for (const Case& c : cases) {
     LinePassHarness h;
+    h.named_by_foreign_units = true;  // the DWARF 3 program is a GCC unit's
     EXPECT_EQ(h.Run(c.unit.Build()), Crlf(Sequence("-****  (null)\n+****  m.c\n" + c.rows)))
         << c.name;
   }
@@ -79,6 +80,7 @@ TEST(LineStandard, LineBaseMinusTenAndLineRange245) {
   unit.SetAddress(0x2000).AdvanceLine(9).Copy().SpecialFor(5, 0).SpecialFor(-10, 1);
   unit.ConstAddPc().SpecialFor(0, 0).AdvancePc(2).EndSequence();
   LinePassHarness h;
+  h.named_by_foreign_units = true;
   EXPECT_EQ(h.Run(unit.Build()),
             Crlf(Sequence("-****  (null)\n+****  h.c\n"
                           "+0x00002001     5\n+0x00002002     5\n+0x00002000    10\n"

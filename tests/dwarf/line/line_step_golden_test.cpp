@@ -36,14 +36,14 @@ const StepCase kCases[] = {
 };
 
 // Every opcode that steps the address, with operands of one and of two
-// LEB128 bytes; line_base -1 and line_range 8, and the opcode_base of the
+// LEB128 bytes; line_base -1 and line_range 4, and the opcode_base of the
 // version's standard opcodes (10 for DWARF 2, 13 for DWARF 3), as the
 // compilers write the headers.
 LineUnitBuilder StepProgram(const StepCase& c) {
   LineUnitBuilder unit(c.big_endian, c.dwarf_version);
   unit.MinimumInstructionLength(c.minimum_instruction_length)
       .LineBase(-1)
-      .LineRange(8)
+      .LineRange(4)
       .OpcodeBase(c.dwarf_version == 2 ? 10 : 13)
       .Directory("C:\\work\\src")
       .AddFile("steps.c", 1);

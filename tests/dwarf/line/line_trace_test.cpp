@@ -24,8 +24,8 @@ std::string Dump(const std::string& label, const std::string& values) {
 
 TEST(LineTrace, EveryOpcodeOfADwarf2Unit) {
   LineUnitBuilder unit;
-  unit.Directory("d").AddFile({"m.c", 1, 0x1234, 300});
-  unit.SetAddress(0x100).AdvanceLine(2).Copy().Special(0x1D).ConstAddPc().FixedAdvancePc(0x10);
+  unit.LineRange(4).Directory("d").AddFile({"m.c", 1, 0x1234, 300});
+  unit.SetAddress(0x100).AdvanceLine(2).Copy().Special(0x15).ConstAddPc().FixedAdvancePc(0x10);
   unit.SetColumn(3).NegateStmt().SetBasicBlock().AdvancePc(2).SetFile(1);
   unit.Extended(0x80, {0xAB, 0xCD}).DefineFile({"x.h", 0, 0, 0}).EndSequence();
   const auto bytes = unit.Build();
@@ -38,7 +38,7 @@ TEST(LineTrace, EveryOpcodeOfADwarf2Unit) {
       Dump("/version", "0x0002 ") +
       Dump("/prologue", FormatText("0x%08X ", header_length + 1 + 4 + 1 + 1 + 1)) +
       Dump("/min", "0x01 ") + Dump("/stmt", "0x01 ") + Dump("/l_base", "0xFF ") +
-      Dump("/l_range", "0x08 ") + Dump("/o_base", "0x0A ") +
+      Dump("/l_range", "0x04 ") + Dump("/o_base", "0x0A ") +
       Dump("/opcode", "0x00 0x01 0x01 0x01 0x01 0x00 0x00 0x00 0x01 ") +
       "/directories {d}\n"
       "/----- DirName[d] Index[1] -----\n"
@@ -48,13 +48,13 @@ TEST(LineTrace, EveryOpcodeOfADwarf2Unit) {
       "sub(0x0) sub(0x0) sub(0x1) sub(0x0) \n"
       "/ DW_advence_line(0x03)     op(2) line(3) \n"
       "/ DW_copy(0x01)             Lines(3) Address(0x100) \n"
-      "/ DW_special(0x1D)          dl(2) line(5) da(0x2) adr(0x102) \n"
-      "/ DW_const_add_pc(0x08)     dl(0) line(5) da(0x1E) adr(0x120) \n"
-      "/ DW_fixed_advence_pc(0x09) fix(0x10) adr(0x130) \n"
+      "/ DW_special(0x15)          dl(2) line(5) da(0x2) adr(0x102) \n"
+      "/ DW_const_add_pc(0x08)     dl(0) line(5) da(0x3D) adr(0x13F) \n"
+      "/ DW_fixed_advence_pc(0x09) fix(0x10) adr(0x14F) \n"
       "/ DW_set_column(0x05)       op(0x3) \n"
       "/ DW_negate_stmt(0x06)      \n"
       "/ DW_set_basic_block(0x07)  \n"
-      "/ DW_advence_pc(0x02)       pc(0x2) adr(0x132) \n";
+      "/ DW_advence_pc(0x02)       pc(0x2) adr(0x151) \n";
   const std::string set_file = "/ DW_set_file(0x04)         op(0x1) \n";
   const std::string opcodes_after_set_file =
       "/ DW_LNS_extended(0x00)     length(0x3) sub(0xAB) sub(0xCD) \n"
@@ -68,7 +68,7 @@ TEST(LineTrace, EveryOpcodeOfADwarf2Unit) {
                  opcodes_before_set_file +
                  "+0x00000100     3\n+0x00000100     5\n+0x00000102     5\n"
                  "-****  d\n+****  m.c\n" +
-                 set_file + opcodes_after_set_file + "+0x00000132     1\n" + end_sequence +
+                 set_file + opcodes_after_set_file + "+0x00000151     1\n" + end_sequence +
                  "$LNE_end_sequence=\n"));
   // Only the trace lines are posted.
   EXPECT_EQ(h.console, trace_head + opcodes_before_set_file + set_file +

@@ -63,7 +63,8 @@ TEST(ForeignClassify, IndexedAddressesLocateLikeDwOpAddr) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ForeignLocationFixture f = Unit(kSh, c.foreign);
-    const BlockLocation where = ClassifyLocationBlock(f.dwarf, ValueArea(c.block).reader, {});
+    const BlockLocation where =
+        ClassifyLocationBlock(f.dwarf, f.unit, ValueArea(c.block).reader, {});
     EXPECT_EQ(where.kind, c.kind);
     EXPECT_EQ(where.address, c.address);
   }
@@ -87,7 +88,7 @@ TEST(ForeignClassify, LabelsTakeIndexedAddressesAndConstants) {
     SCOPED_TRACE(std::to_string(c.block[0]) + (c.foreign ? " foreign" : " vendor"));
     ForeignLocationFixture f = Unit(kRx, c.foreign);
     std::uint32_t address = 0xAAAA;
-    EXPECT_EQ(LabelBlockAddress(f.dwarf, ValueArea(c.block).reader, address), c.found);
+    EXPECT_EQ(LabelBlockAddress(f.dwarf, f.unit, ValueArea(c.block).reader, address), c.found);
     EXPECT_EQ(address, c.address);
   }
 }
@@ -112,10 +113,9 @@ TEST(ForeignClassify, CallFrameCfaFrameBaseIsTheStackPointerAtTheCall) {
     SCOPED_TRACE(std::to_string(c.machine) + (c.foreign ? " foreign" : " vendor"));
     ForeignLocationFixture f = Unit(c.machine, c.foreign, 4);
     const FrameBaseState frame_base =
-        FrameBaseFromBlock(f.dwarf, ValueArea(LocationExpr().Op(0x9C).bytes()).reader);
-    const BlockLocation where =
-        ClassifyLocationBlock(f.dwarf, ValueArea(LocationExpr().Fbreg(-12).bytes()).reader,
-                              frame_base);
+        FrameBaseFromBlock(f.dwarf, f.unit, ValueArea(LocationExpr().Op(0x9C).bytes()).reader);
+    const BlockLocation where = ClassifyLocationBlock(
+        f.dwarf, f.unit, ValueArea(LocationExpr().Fbreg(-12).bytes()).reader, frame_base);
     EXPECT_EQ(where.kind, Kind::kFrame);
     EXPECT_EQ(where.regcode, c.regcode);
     EXPECT_EQ(where.regop1, -12);
@@ -128,11 +128,10 @@ TEST(ForeignClassify, CallFrameCfaFrameBaseIsTheStackPointerAtTheCall) {
 TEST(ForeignClassify, RegisterFrameBasesAreUnchanged) {
   ForeignLocationFixture f = Unit(kSh, true, 4);
   const FrameBaseState frame_base =
-      FrameBaseFromBlock(f.dwarf, ValueArea(LocationExpr().Reg(14).bytes()).reader);
+      FrameBaseFromBlock(f.dwarf, f.unit, ValueArea(LocationExpr().Reg(14).bytes()).reader);
   EXPECT_EQ(frame_base.op, 0x5Eu);
-  const BlockLocation where =
-      ClassifyLocationBlock(f.dwarf, ValueArea(LocationExpr().Fbreg(-4).bytes()).reader,
-                            frame_base);
+  const BlockLocation where = ClassifyLocationBlock(
+      f.dwarf, f.unit, ValueArea(LocationExpr().Fbreg(-4).bytes()).reader, frame_base);
   EXPECT_EQ(where.regcode, 0x7Eu);
   EXPECT_EQ(std::string(where.regn.view()), "@(.-4+R14)");
 }

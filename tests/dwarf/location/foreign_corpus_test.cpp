@@ -48,17 +48,21 @@ ListCount ReadEveryList(const std::string& path) {
   symbol_file.CreateInMemory();
   trace.CreateInMemory();
   elf::GetSection(run, reader, elf, symbol_file);
-  DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
+  DwarfInputs inputs(reader, elf, symbols);
+  DwarfRun dwarf{run, inputs, MemberStore(nullptr, 0)};
   GetDebugLocAll(dwarf, symbol_file);
-  dwarf.dialect.foreign = true;
-  dwarf.dialect.version = elf.dwarf.first_unit_version;
+  UnitReadContext unit;
+  unit.dialect.foreign = true;
+  unit.dialect.version = unit.header.version = elf.dwarf.first_unit_version;
+  unit.address_size = elf.dwarf.address_size;
+  unit.later = &inputs.later;
 
   ListCount count;
   const LocSectionView loc = RecordedLocSection(dwarf);
   std::size_t offset = 0;
   while (offset < loc.bytes.size()) {
     FlocTable table{};
-    const std::size_t next = ReadStandardLocList(dwarf, &trace, 0, table, loc.bytes, offset);
+    const std::size_t next = ReadStandardLocList(dwarf, unit, &trace, 0, table, loc.bytes, offset);
     if (next <= offset) break;
     offset = next;
     ++count.lists;

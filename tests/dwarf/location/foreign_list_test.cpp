@@ -48,7 +48,7 @@ void ExpectRows(const SymbolRecord& record, const std::vector<Row>& rows) {
 SymbolRecord ApplyList(ForeignLocationFixture& f, std::uint32_t offset) {
   EXPECT_TRUE(f.ok);
   SymbolRecord record;
-  ApplyLocationList(f.dwarf, &f.trace, offset, kUnitLow, record);
+  ApplyLocationList(f.dwarf, f.unit, &f.trace, offset, kUnitLow, record);
   return record;
 }
 
@@ -160,7 +160,8 @@ TEST(ForeignLocLists, EveryEntryKindGivesItsRange) {
                 {3, 0xC000, 0xC010, 0x93, 2, 0},
                 {0, 0, 0xFFFFFFFF, 0x91, -12, 0}});
     FlocTable table{};
-    EXPECT_EQ(ReadLocLists(f.dwarf, nullptr, kUnitLow, table, f.dwarf.later.loclists.bytes, offset),
+    EXPECT_EQ(ReadLocLists(f.dwarf, f.unit, nullptr, kUnitLow, table,
+                           f.dwarf.inputs.later.loclists.bytes, offset),
               lists.size())
         << "the list ends after its DW_LLE_end_of_list";
   }
@@ -246,8 +247,9 @@ TEST(ForeignLocLists, HostileListsEndWithoutInventedRows) {
     ForeignLocationFixture f(kSh, true, 5, sections);
     ExpectRows(ApplyList(f, 12), c.rows);
     FlocTable table{};
-    EXPECT_LE(ReadLocLists(f.dwarf, nullptr, 0, table, f.dwarf.later.loclists.bytes, 12),
-              sections.loclists.size());
+    EXPECT_LE(
+        ReadLocLists(f.dwarf, f.unit, nullptr, 0, table, f.dwarf.inputs.later.loclists.bytes, 12),
+        sections.loclists.size());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "dwarf/dwarf_run.h"
 #include "dwarf/format/dwarf_codes.h"
 #include "dwarf/format/later_sections.h"
+#include "dwarf/format/unit_read_context.h"
 #include "dwarf/passes.h"
 #include "elf/elf_file.h"
 #include "elf/section_table.h"
@@ -40,7 +41,9 @@ struct ForeignLocationFixture {
   ByteReader reader;
   elf::ElfFile elf;
   elf::ElfSymbolTable symbols;
-  DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
+  DwarfInputs inputs{reader, elf, symbols};
+  DwarfRun dwarf{run, inputs, MemberStore(nullptr, 0)};
+  UnitReadContext unit;
   OutputFile symbol_file;
   OutputFile trace;
 
@@ -64,11 +67,13 @@ struct ForeignLocationFixture {
     trace.CreateInMemory();
     ok = elf::GetSection(run, reader, elf, symbol_file);
     GetDebugLocAll(dwarf, symbol_file);
-    dwarf.later = LaterSectionsOf(reader, elf);
-    dwarf.unit_version = version;
-    dwarf.dialect.foreign = foreign;
-    dwarf.dialect.version = version;
-    dwarf.dialect.addr_base = quenmar::testing::DebugAddrBuilder::kBase;
+    dwarf.inputs.later = LaterSectionsOf(reader, elf);
+    unit.header.version = version;
+    unit.dialect.foreign = foreign;
+    unit.dialect.version = version;
+    unit.dialect.addr_base = quenmar::testing::DebugAddrBuilder::kBase;
+    unit.address_size = address_size;
+    unit.later = &inputs.later;
   }
 
   bool ok = false;

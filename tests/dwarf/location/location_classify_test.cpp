@@ -96,7 +96,7 @@ TEST(ClassifyLocationBlock, FirstOperationDecides) {
     SCOPED_TRACE(c.label);
     LocationFixture f(c.machine);
     const ValueArea area(c.block, true);
-    const BlockLocation got = ClassifyLocationBlock(f.dwarf, area.reader, c.frame_base);
+    const BlockLocation got = ClassifyLocationBlock(f.dwarf, f.unit, area.reader, c.frame_base);
     EXPECT_EQ(got.kind, c.kind);
     EXPECT_EQ(got.registers_set, c.registers_set);
     EXPECT_EQ(got.regcode, c.regcode);
@@ -118,7 +118,7 @@ TEST(ClassifyLocationBlock, AddressesInBothByteOrdersAndSizes) {
     LocationFixture f(kSh, c.big_endian, 2, c.address_size);
     const ValueArea area(LocationExpr(c.big_endian).Addr(c.address, c.address_size).bytes(),
                          c.big_endian);
-    const BlockLocation got = ClassifyLocationBlock(f.dwarf, area.reader, {});
+    const BlockLocation got = ClassifyLocationBlock(f.dwarf, f.unit, area.reader, {});
     EXPECT_EQ(got.kind, Kind::kAddress);
     EXPECT_EQ(got.address, c.address);
     EXPECT_FALSE(got.registers_set);
@@ -141,7 +141,7 @@ TEST(FrameBaseFromBlock, FirstOperationOfTheBlock) {
   LocationFixture f(kSh);
   for (const Case& c : cases) {
     const ValueArea area(c.block, true);
-    const FrameBaseState got = FrameBaseFromBlock(f.dwarf, area.reader);
+    const FrameBaseState got = FrameBaseFromBlock(f.dwarf, f.unit, area.reader);
     EXPECT_EQ(got.op, c.expected.op);
     EXPECT_EQ(got.operand1, c.expected.operand1);
     EXPECT_EQ(got.operand2, c.expected.operand2);
@@ -169,7 +169,7 @@ TEST(LabelBlockAddress, AddressOrFourByteConstant) {
     LocationFixture f(kSh, c.big_endian);
     const ValueArea area(c.block, c.big_endian);
     std::uint32_t address = 0xAAAA;
-    EXPECT_EQ(LabelBlockAddress(f.dwarf, area.reader, address), c.found);
+    EXPECT_EQ(LabelBlockAddress(f.dwarf, f.unit, area.reader, address), c.found);
     EXPECT_EQ(address, c.address);
   }
 }
@@ -200,7 +200,7 @@ TEST(ApplyLocationList, RowZeroGivesTheRegisterFields) {
   f.TraceOn();
   SymbolRecord record;
   record.ident = kIdentLocalRegister;
-  ApplyLocationList(f.dwarf, &f.trace, 0, 0x1000, record);
+  ApplyLocationList(f.dwarf, f.unit, &f.trace, 0, 0x1000, record);
   EXPECT_EQ(record.ident, kIdentLocalRegister);
   EXPECT_EQ(record.regcode, 0x54u);
   EXPECT_EQ(record.regn.view(), "R4");
@@ -220,7 +220,7 @@ TEST(ApplyLocationList, FrameBaseInAListIsNotResolved) {
   f.RecordLocSection();
   SymbolRecord record;
   record.ident = kIdentProgram;  // a subprogram's own frame-base list
-  ApplyLocationList(f.dwarf, nullptr, static_cast<std::uint32_t>(s.frame_list), 0, record);
+  ApplyLocationList(f.dwarf, f.unit, nullptr, static_cast<std::uint32_t>(s.frame_list), 0, record);
   EXPECT_EQ(record.ident, kIdentProgram);
   EXPECT_EQ(record.regcode, 0x91u);
   EXPECT_EQ(record.regop1, -4);
@@ -237,7 +237,7 @@ TEST(ApplyLocationList, SixtyFourBitLocalInTwoRegisters) {
     f.RecordLocSection();
     SymbolRecord record;
     record.ident = kIdentLocalRegister;
-    ApplyLocationList(f.dwarf, nullptr, static_cast<std::uint32_t>(s.pair_list), 0, record);
+    ApplyLocationList(f.dwarf, f.unit, nullptr, static_cast<std::uint32_t>(s.pair_list), 0, record);
     ASSERT_TRUE(PairRegisterPieces(record));
     EXPECT_EQ(record.floc[0].regcode, 0x5253u);
     EXPECT_EQ(record.floc[1].regcode, 0x93u);
@@ -271,7 +271,7 @@ TEST(ApplyLocationList, NoRowsGiveAZeroTableAndNoName) {
     record.ident = kIdentLocalRegister;
     record.regcode = 0x55;
     for (FlocRow& row : record.floc) row = {1, 2, 3, 0x55, 4, 5};  // stale rows are cleared
-    ApplyLocationList(f.dwarf, nullptr, c.offset, 0x1000, record);
+    ApplyLocationList(f.dwarf, f.unit, nullptr, c.offset, 0x1000, record);
     for (const FlocRow& row : record.floc) {
       EXPECT_EQ(row.begin | row.end | row.regcode | row.position, 0u);
       EXPECT_EQ(row.regop1 | row.regop2, 0);

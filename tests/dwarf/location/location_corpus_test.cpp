@@ -43,10 +43,10 @@ LocTrace TraceLocationLists(const std::string& path) {
   symbol_file.CreateInMemory();
   trace.CreateInMemory();
   elf::GetSection(run, reader, elf, symbol_file);
-  DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
-  dwarf.unit_version = elf.dwarf.first_unit_version;
+  DwarfInputs inputs(reader, elf, symbols);
+  DwarfRun dwarf{run, inputs, MemberStore(nullptr, 0)};
   GetDebugLocAll(dwarf, trace);
-  return {dwarf.has_loc_section, trace.contents()};
+  return {dwarf.inputs.has_loc_section, trace.contents()};
 }
 
 std::vector<std::string> CorpusFiles(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "common/output_file.h"
 #include "common/run_context.h"
 #include "dwarf/dwarf_run.h"
+#include "dwarf/format/unit_read_context.h"
 #include "elf/elf_file.h"
 #include "elf/symbol_table.h"
 
@@ -27,15 +28,20 @@ struct LocationFixture {
   ByteReader reader;
   elf::ElfFile elf;
   elf::ElfSymbolTable symbols;
-  DwarfRun dwarf{run, reader, elf, symbols, MemberStore(nullptr, 0)};
+  DwarfInputs inputs{reader, elf, symbols};
+  DwarfRun dwarf{run, inputs, MemberStore(nullptr, 0)};
+  /// A vendor unit of the fixture's version.
+  UnitReadContext unit;
   OutputFile trace;
 
   explicit LocationFixture(std::uint32_t machine, bool big_endian = true,
                            std::uint32_t dwarf_version = 2, std::uint32_t address_size = 4) {
     elf.header.e_machine = machine;
     elf.dwarf.first_unit_version = dwarf_version;
-    dwarf.unit_version = dwarf_version;
     elf.dwarf.address_size = address_size;
+    unit.header.version = dwarf_version;
+    unit.address_size = address_size;
+    unit.later = &inputs.later;
     reader = ByteReader({}, big_endian ? kBigEndianFlag : kLittleEndianFlag);
     trace.CreateInMemory();
   }
@@ -57,8 +63,8 @@ struct LocationFixture {
 
   /// What GetDebugLocAll records for the section of SetLocSection.
   void RecordLocSection() {
-    dwarf.loc_section_start = kLocOffset;
-    dwarf.has_loc_section = true;
+    dwarf.inputs.loc_section_start = kLocOffset;
+    dwarf.inputs.has_loc_section = true;
   }
 
   void TraceOn() { options.dump = kOn; }

@@ -55,7 +55,8 @@ TEST(ReadLocationList, TracesEveryOperationAndFillsRowsAcrossEntries) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0x1000, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0x1000, table, kStart),
+            kStart + loc.size());
   EXPECT_EQ(f.trace.contents(),
             "/[0x0000] beginning[0x00001100] ending[0x00001120] DW_OP_regn(0x5E)        R14\r\n"
             "/[0x000B] beginning[0x00001120] ending[0x00001140] DW_OP_bregn(0x7F)[-4]   "
@@ -82,7 +83,8 @@ TEST(ReadLocationList, EntryOffsetsCountFromTheSectionStart) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart + second), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart + second),
+            kStart + loc.size());
   EXPECT_EQ(f.trace.contents(),
             "/[0x0013] beginning[0x00000030] ending[0x00000040] DW_OP_regn(0x52)        R2\r\n");
 }
@@ -111,7 +113,8 @@ TEST(ReadLocationList, ExpressionLengthSizeByTargetAndVersion) {
       f.SetLocSection(loc.bytes());
       f.RecordLocSection();
       FlocTable table{};
-      EXPECT_EQ(ReadLocationList(f.dwarf, nullptr, 0, table, kStart), kStart + loc.size());
+      EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), nullptr, 0, table, kStart),
+                kStart + loc.size());
       ExpectRow(table[0], 0, 0x100, 0x110, 0x55, 0, 0);
       ExpectRow(table[1], 0, 0x110, 0x120, 0x56, 0, 0);
       EXPECT_TRUE(AllZero(table, 2));
@@ -128,7 +131,8 @@ TEST(ReadLocationList, OneByteLengthsReadAsTwoBytesInDwarf3) {
   f.SetLocSection(loc.bytes());
   f.RecordLocSection();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, nullptr, 0, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), nullptr, 0, table, kStart),
+            kStart + loc.size());
   ExpectRow(table[0], 0, 0x100, 0x110, 0, 0, 0);  // the end entry's zero bytes
   EXPECT_EQ(table[7].position, 7u);
   EXPECT_TRUE(AllZero(table, 8));
@@ -144,7 +148,8 @@ TEST(ReadLocationList, FiftyOperationsKeepFortyEightRowsAndTraceAll) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart),
+            kStart + loc.size());
   const auto lines = Lines(f.trace.contents());
   ASSERT_EQ(lines.size(), 50u);
   EXPECT_EQ(lines[0],
@@ -167,7 +172,8 @@ TEST(ReadLocationList, RowsRunOnAcrossEntriesUpTo48) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart),
+            kStart + loc.size());
   const auto lines = Lines(f.trace.contents());
   ASSERT_EQ(lines.size(), 50u);
   EXPECT_EQ(lines[30].substr(0, 9), "/[0x0046]");  // 4 + 4 + 2 + 30 x 2 bytes
@@ -184,7 +190,8 @@ TEST(ReadLocationList, EndEntryFirstLeavesTheTableAlone) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0x1000, table, kStart), kStart + 8);
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0x1000, table, kStart),
+            kStart + 8);
   EXPECT_TRUE(AllZero(table));
   EXPECT_EQ(f.trace.contents(), "");
 }
@@ -197,7 +204,8 @@ TEST(ReadLocationList, UnknownCodeIsTracedAndTakesOneByte) {
   f.RecordLocSection();
   f.TraceOn();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart),
+            kStart + loc.size());
   EXPECT_EQ(f.trace.contents(),
             "/[0x0000] beginning[0x00000010] ending[0x00000020] DW_OP_\?\?\?\?\?\?(0x9C)\r\n"
             "/[------] beginning[----------] ending[----------] DW_OP_regn(0x55)        R5\r\n");
@@ -212,7 +220,8 @@ TEST(ReadLocationList, TwoByteAddressesAndBaseWrapAround) {
   f.SetLocSection(loc.bytes());
   f.RecordLocSection();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, nullptr, 0xFFFFFFF8u, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), nullptr, 0xFFFFFFF8u, table, kStart),
+            kStart + loc.size());
   EXPECT_EQ(loc.size(), 2u + 2u + 2u + 2u + 2u + 2u);
   ExpectRow(table[0], 0, 0x8, 0x18, 0x91, -6, 0);
 }
@@ -226,13 +235,14 @@ TEST(ReadLocationList, NothingReadWithNoLocalsOrOutsideTheSection) {
   FlocTable table{};
   table[5].regcode = 0x77;  // must stay as it is
   // Nothing recorded yet.
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart);
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart), kStart);
   f.RecordLocSection();
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart - 1), kStart - 1);
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart + loc.size()),
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart - 1),
+            kStart - 1);
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart + loc.size()),
             kStart + loc.size());
   f.options.no_locals = kOn;
-  EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart);
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart), kStart);
   EXPECT_EQ(table[0].regcode, 0u);
   EXPECT_EQ(table[5].regcode, 0x77u);
   EXPECT_EQ(f.trace.contents(), "");
@@ -281,7 +291,8 @@ TEST(ReadLocationList, ListsCutOffByTheSectionEnd) {
     f.RecordLocSection();
     f.TraceOn();
     FlocTable table{};
-    EXPECT_EQ(ReadLocationList(f.dwarf, &f.trace, 0, table, kStart), kStart + c.section.size());
+    EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart),
+              kStart + c.section.size());
     EXPECT_EQ(f.trace.contents(), c.trace);
     EXPECT_EQ(table[0].regcode, c.row0_regcode);
   }
@@ -299,7 +310,7 @@ TEST(ReadLocationList, EveryTruncatedPrefixEndsInsideTheSection) {
     f.RecordLocSection();
     f.TraceOn();
     FlocTable table{};
-    const std::size_t end = ReadLocationList(f.dwarf, &f.trace, 0, table, kStart);
+    const std::size_t end = ReadLocationList(f.dwarf, f.unit.version(), &f.trace, 0, table, kStart);
     if (size == 0) {
       EXPECT_EQ(end, kStart);  // an empty section holds no list
     } else {
@@ -324,7 +335,8 @@ TEST(ReadLocationList, OperationOverrunningItsEntryEndsTheEntry) {
   f.SetLocSection(loc.bytes());
   f.RecordLocSection();
   FlocTable table{};
-  EXPECT_EQ(ReadLocationList(f.dwarf, nullptr, 0, table, kStart), kStart + loc.size());
+  EXPECT_EQ(ReadLocationList(f.dwarf, f.unit.version(), nullptr, 0, table, kStart),
+            kStart + loc.size());
   ExpectRow(table[0], 0, 0x10, 0x20, 0x7E, -4, 0);
   ExpectRow(table[1], 0, 0x20, 0x30, 0x52, 0, 0);
   EXPECT_TRUE(AllZero(table, 2));

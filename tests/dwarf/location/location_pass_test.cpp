@@ -28,8 +28,8 @@ TEST(GetDebugLocAll, RecordsTheSectionAndTracesEveryList) {
   f.SetLocSection(loc.bytes());
   f.TraceOn();
   GetDebugLocAll(f.dwarf, f.trace);
-  EXPECT_TRUE(f.dwarf.has_loc_section);
-  EXPECT_EQ(f.dwarf.loc_section_start, LocationFixture::kLocOffset);
+  EXPECT_TRUE(f.dwarf.inputs.has_loc_section);
+  EXPECT_EQ(f.dwarf.inputs.loc_section_start, LocationFixture::kLocOffset);
   EXPECT_EQ(f.trace.contents(),
             "/.debug_loc Section[0]\r\n"
             "/[0x0000] beginning[0x00000100] ending[0x00000104] DW_OP_regn(0x54)        R4\r\n"
@@ -45,8 +45,8 @@ TEST(GetDebugLocAll, WithoutTraceOnlyRecords) {
   LocationFixture f(elf::kMachineSh, true, 2);
   f.SetLocSection(loc.bytes());
   GetDebugLocAll(f.dwarf, f.trace);
-  EXPECT_TRUE(f.dwarf.has_loc_section);
-  EXPECT_EQ(f.dwarf.loc_section_start, LocationFixture::kLocOffset);
+  EXPECT_TRUE(f.dwarf.inputs.has_loc_section);
+  EXPECT_EQ(f.dwarf.inputs.loc_section_start, LocationFixture::kLocOffset);
   EXPECT_EQ(f.trace.contents(), "");
   EXPECT_EQ(f.console, "");
 }
@@ -57,7 +57,7 @@ TEST(GetDebugLocAll, NoSectionOrSectionAtOffsetZero) {
     LocationFixture f(elf::kMachineSh);
     f.TraceOn();
     GetDebugLocAll(f.dwarf, f.trace);  // no section table at all
-    EXPECT_FALSE(f.dwarf.has_loc_section);
+    EXPECT_FALSE(f.dwarf.inputs.has_loc_section);
   }
   {
     LocationFixture f(elf::kMachineSh);
@@ -65,7 +65,7 @@ TEST(GetDebugLocAll, NoSectionOrSectionAtOffsetZero) {
     f.elf.dwarf.debug_loc = 0;
     f.TraceOn();
     GetDebugLocAll(f.dwarf, f.trace);
-    EXPECT_FALSE(f.dwarf.has_loc_section);
+    EXPECT_FALSE(f.dwarf.inputs.has_loc_section);
     EXPECT_EQ(f.trace.contents(), "");
   }
   {
@@ -74,7 +74,7 @@ TEST(GetDebugLocAll, NoSectionOrSectionAtOffsetZero) {
     f.elf.sections[1].sh_offset = 0;
     f.TraceOn();
     GetDebugLocAll(f.dwarf, f.trace);
-    EXPECT_FALSE(f.dwarf.has_loc_section);
+    EXPECT_FALSE(f.dwarf.inputs.has_loc_section);
     EXPECT_EQ(f.trace.contents(), "");
   }
 }

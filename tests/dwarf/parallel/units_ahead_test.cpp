@@ -74,11 +74,14 @@ TEST(UnitsAhead, UnitsFollowTheLengthChain) {
   const RandomCProgram program(3, RandomCProgram::Shape{25, 25, false});
   WalkHarness harness(program.dw);
   ASSERT_TRUE(StartDebugInfo(harness.walk()));
-  const std::vector<std::size_t> units = UnitPositions(harness.walk());
+  const ByteReader& reader = harness.walk().reader();
+  const std::vector<ChainUnit> units =
+      ReadUnitChain(reader, harness.elf(), LaterSectionsOf(reader, harness.elf())).units;
   ASSERT_EQ(units.size(), 25u);
-  EXPECT_EQ(units.front(), harness.walk().section_start);
+  EXPECT_EQ(units.front().header.offset, harness.walk().section_start);
   for (std::size_t u = 1; u < units.size(); ++u) {
-    EXPECT_EQ(units[u], units[u - 1] + harness.walk().reader().U32At(units[u - 1]) + 4);
+    const std::size_t before = units[u - 1].header.offset;
+    EXPECT_EQ(units[u].header.offset, before + reader.U32At(before) + 4);
   }
 }
 

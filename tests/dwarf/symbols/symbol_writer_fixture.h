@@ -22,7 +22,7 @@ struct WriterRun {
   enum class Store { kAbsent, kPresent };
 
   explicit WriterRun(Store store = Store::kAbsent, std::uint32_t e_machine = elf::kMachineSh)
-      : dwarf{run, reader, elf, elf_symbols, MakeStore(store)} {
+      : dwarf{run, inputs, MakeStore(store)} {
     elf.header.e_machine = e_machine;
     symbol_file.CreateInMemory();
     member_file.CreateInMemory();
@@ -36,6 +36,7 @@ struct WriterRun {
   elf::ElfFile elf;
   elf::ElfSymbolTable elf_symbols;
   platform::ScratchStore scratch;
+  DwarfInputs inputs{reader, elf, elf_symbols};
   DwarfRun dwarf;
   std::unique_ptr<SymbolState> state = std::make_unique<SymbolState>();
   OutputFile symbol_file;

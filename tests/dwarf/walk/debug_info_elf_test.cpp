@@ -40,7 +40,9 @@ TEST(DebugInfoElf, GetDebugInfoAllWalksTheSectionsGetSectionFound) {
   ASSERT_TRUE(h.RunGetSection());
   h.console.clear();
   elf::ElfSymbolTable symbols;
-  DwarfRun run{h.run, h.reader, h.elf, symbols, MemberStore(nullptr, 0)};
+  DwarfInputs inputs(h.reader, h.elf, symbols);
+  ReadDwarfInputs(inputs);
+  DwarfRun run{h.run, inputs, MemberStore(nullptr, 0)};
   GetDebugInfoAll(run, h.symbol_file);
   const std::regex progress(
       "\\{0x[0-9A-F]{8}\\}\\.debug_info\\[   0\\] time\\[ *[0-9]+ms\\] Member\\[       0\\] "
@@ -48,7 +50,8 @@ TEST(DebugInfoElf, GetDebugInfoAllWalksTheSectionsGetSectionFound) {
       "\\{0x[0-9A-F]{8}\\}\\.debug_info\\[   1\\] time\\[ *[0-9]+ms\\] Member\\[       0\\] "
       "unit\\[util\\.c\\]\n");
   EXPECT_TRUE(std::regex_match(h.console, progress)) << h.console;
-  EXPECT_EQ(run.unit_version, 3u);
+  EXPECT_EQ(inputs.units.units.size(), 2u);
+  EXPECT_EQ(inputs.units.last_version, 3u);
 }
 
 TEST(DebugInfoElf, ConverterPostsTheProgressOfEveryUnit) {

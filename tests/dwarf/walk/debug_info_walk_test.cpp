@@ -57,7 +57,7 @@ TEST(DebugInfoWalk, TwoUnitsPostTwoProgressMessagesAndUseTheirOwnAbbreviations) 
   EXPECT_EQ(Names(h), (std::vector<std::string>{"a.c", "a_g", "b.c", "b_v"}));
   EXPECT_EQ(h.emitted[3].records[0].typen.view(), "char");
   EXPECT_EQ(h.emitted[3].records[0].one_byte, 1);
-  EXPECT_EQ(h.walk().dwarf.unit_version, 3u);  // the last unit's version
+  EXPECT_EQ(h.walk().unit_read.version(), 3u);  // the last unit's version
 }
 
 TEST(DebugInfoWalk, ProgressShowsTheTicksSpentOnTheUnit) {

@@ -1,4 +1,4 @@
-// LastUnitVersion foresees the DWARF version of the last unit header the
+// The unit chain's facts foresee the DWARF version of the last unit header the
 // debug-information walk reads: the line programs are decoded with it,
 // beside the walk, so it must agree with the walk in every case, a walk that
 // stops early and unit_length chains of nonsense included.
@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "dwarf/format/last_unit_version.h"
+#include "dwarf/format/dwarf_codes.h"
+#include "dwarf/format/unit_chain.h"
 #include "support/dwarf_builder.h"
 #include "support/walk_harness.h"
 
@@ -15,6 +16,8 @@ namespace quenmar::dwarf {
 namespace {
 
 using testing::DwarfBuilder;
+using testing::Num;
+using testing::Str;
 using testing::WalkHarness;
 
 struct UnitCase {
@@ -50,7 +53,7 @@ const UnitCase kUnitCases[] = {
     {.name = "no .debug_info", .versions = {3}, .expected = 3, .without_info = true},
 };
 
-TEST(LastUnitVersion, AgreesWithTheWalk) {
+TEST(UnitChain, LastVersionAgreesWithTheWalk) {
   for (const UnitCase& c : kUnitCases) {
     SCOPED_TRACE(c.name);
     DwarfBuilder dw;
@@ -66,26 +69,54 @@ TEST(LastUnitVersion, AgreesWithTheWalk) {
     if (c.section_cut) elf.sections[1].sh_size -= *c.section_cut;
     if (c.without_info) elf.dwarf.debug_info = 0;
     const ByteReader reader(h.image().bytes);
-    const std::uint32_t foreseen = LastUnitVersion(reader, elf);
+    const std::uint32_t foreseen =
+        ReadUnitChain(reader, elf, LaterSectionsOf(reader, elf)).last_version;
     if (c.expected) {
       EXPECT_EQ(foreseen, *c.expected);
     }
     h.Run();
-    EXPECT_EQ(h.walk().dwarf.unit_version, foreseen);
+    // A walk that reads no unit header leaves the version GetSection found.
+    const bool walked = !h.walk().dwarf.inputs.units.units.empty();
+    EXPECT_EQ(walked ? h.walk().unit_read.version() : elf.dwarf.first_unit_version, foreseen);
   }
 }
 
-TEST(LastUnitVersion, WithoutDebugInfoTheSectionPassValueStays) {
+TEST(UnitChain, LastVersionWithoutDebugInfoTheSectionPassValueStays) {
   DwarfBuilder dw;
   dw.AddUnit(dw.AddAbbrevTable(), 2);
   testing::DwarfImage image = dw.BuildImage();
   const ByteReader reader(image.bytes);
   image.elf.dwarf.first_unit_version = 3;
   image.elf.dwarf.debug_info = 0;
-  EXPECT_EQ(LastUnitVersion(reader, image.elf), 3u);
+  EXPECT_EQ(ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).last_version, 3u);
   image.elf.dwarf.debug_info = 1;
   image.elf.sections[1].sh_offset = 0;  // no bytes to walk
-  EXPECT_EQ(LastUnitVersion(reader, image.elf), 3u);
+  EXPECT_EQ(ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).last_version, 3u);
+}
+
+// The programs GCC and LLVM units name are known from each unit's
+// compile-unit entry: a GCC or clang producer, or a version of 4 or more.
+// A vendor unit's program, a GCC unit without DW_AT_stmt_list and a second
+// naming of one program add nothing.
+TEST(UnitChain, ForeignLineProgramsAreThoseGccAndLlvmUnitsName) {
+  DwarfBuilder dw;
+  auto& t = dw.AddAbbrevTable();
+  t.Add(1, kTagCompileUnit, false,
+        {{kAtProducer, kFormString}, {kAtName, kFormString}, {kAtStmtList, kFormData4}});
+  t.Add(2, kTagCompileUnit, false, {{kAtName, kFormString}, {kAtProducer, kFormString}});
+  t.Add(3, kTagCompileUnit, false, {{kAtStmtList, kFormSecOffset}, {kAtName, kFormString}});
+  dw.AddUnit(t, 3).Entry(1, {Str("Renesas RXC:V3.01.00:ISAV2"), Str("a.c"), Num(0x00)});
+  dw.AddUnit(t, 2).Entry(1, {Str("GNU C17 12.2.0 -O2"), Str("b.c"), Num(0x80)});
+  dw.AddUnit(t, 3).Entry(1, {Str("clang version 14.0.6"), Str("c.c"), Num(0x40)});
+  dw.AddUnit(t, 2).Entry(2, {Str("d.c"), Str("GNU AS 2.39")});
+  dw.AddUnit(t, 4).Entry(3, {Num(0xC0), Str("e.c")});
+  dw.AddUnit(t, 2).Entry(1, {Str("GNU C17 12.2.0 -O2"), Str("f.c"), Num(0x80)});
+  dw.AddUnit(t, 2).Entry(1, {Str("Hitachi SHC:V9.04.03.000:SH-2"), Str("g.c"), Num(0x100)});
+  const testing::DwarfImage image = dw.BuildImage();
+  const ByteReader reader(image.bytes);
+  EXPECT_EQ(
+      ReadUnitChain(reader, image.elf, LaterSectionsOf(reader, image.elf)).foreign_line_programs,
+      (std::vector<std::uint32_t>{0x40, 0x80, 0xC0}));
 }
 
 }  // namespace

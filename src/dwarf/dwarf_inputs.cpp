@@ -1,0 +1,10 @@
+#include "dwarf/dwarf_run.h"
+
+namespace quenmar::dwarf {
+
+void ReadDwarfInputs(DwarfInputs& inputs) {
+  inputs.later = LaterSectionsOf(inputs.reader, inputs.elf);
+  inputs.units = ReadUnitChain(inputs.reader, inputs.elf, inputs.later);
+}
+
+}  // namespace quenmar::dwarf

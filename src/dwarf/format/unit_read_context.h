@@ -1,0 +1,94 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/byte_reader.h"
+#include "dwarf/format/abbrev_directory.h"
+#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/foreign_forms.h"
+#include "dwarf/format/later_sections.h"
+#include "dwarf/format/unit_chain.h"
+
+namespace quenmar::dwarf {
+
+/// How the entries of one unit are read: made once per unit from its chain
+/// entry (header and compile-unit entry) and handed to every reader of the
+/// unit's entries, attribute values, operations and location lists. The
+/// differences between the vendor compilers' units and those of GCC and
+/// LLVM are named here by what they change, decided once from the unit's
+/// dialect.
+struct UnitReadContext {
+  UnitHeader header{};
+  UnitDialect dialect{};
+  /// Where the unit's entries end: its unit_length cut to the section.
+  std::size_t entries_end = 0;
+  /// The size of addresses in the unit's values (the run's, from the first
+  /// unit header, as every unit of the run is read with it).
+  std::uint32_t address_size = 4;
+  const LaterSections* later = nullptr;
+
+  std::uint32_t version() const { return header.version; }
+
+  // Reading the unit's bytes.
+  /// Every form of DWARF 2 to 5, handed to the rules in the shape of the
+  /// vendor form that means the same; vendor units read the vendor forms.
+  bool reads_standard_forms() const { return dialect.foreign; }
+  /// Abbreviations are kept by whole code and tag, not by their first byte.
+  bool keeps_abbreviations_by_code() const { return dialect.foreign; }
+  /// Expressions are decoded with the operations of DWARF 3 to 5 and the
+  /// GNU extensions, and their addresses may name .debug_addr entries.
+  bool decodes_standard_operations() const { return dialect.foreign; }
+  /// A frame base of DW_OP_call_frame_cfa names the stack pointer at the call.
+  bool has_call_frame_frame_base() const { return dialect.foreign; }
+  /// Location lists are .debug_loclists lists (DWARF 5) rather than
+  /// .debug_loc lists.
+  bool lists_in_loclists() const { return dialect.foreign && dialect.version >= 5; }
+
+  // The conversion rules.
+  /// Sizes, offsets and bounds may be of any constant form.
+  bool takes_any_constant_form() const { return dialect.foreign; }
+  /// DW_AT_high_pc may be a length, DW_AT_ranges and DW_AT_specification or
+  /// DW_AT_abstract_origin apply, and the program kind is decided once the
+  /// whole entry is read.
+  bool reads_standard_program_attributes() const { return dialect.foreign; }
+  /// DW_AT_type may come first in a member or array entry: its place, size
+  /// and dimensions stay on the entry's own record wherever the type's
+  /// members took the current index.
+  bool keeps_places_on_the_entry_record() const { return dialect.foreign; }
+  /// Base types are named in GCC's spelling ("long unsigned int"), shown in
+  /// the vendor compilers' ("Ulong").
+  bool respells_integer_names() const { return dialect.foreign; }
+  /// A structure declared without children has no members after it, and a
+  /// member without a place lies at its structure's start (union members).
+  bool reads_standard_members() const { return dialect.foreign; }
+  /// DW_TAG_restrict_type and DW_TAG_atomic_type are followed like
+  /// DW_TAG_const_type.
+  bool follows_later_qualifiers() const { return dialect.foreign; }
+  /// A subrange without attributes is an array of unknown bound, not a
+  /// reason to drop the symbol.
+  bool keeps_unbounded_subranges() const { return dialect.foreign; }
+
+  /// The value reader of a unit that reads standard forms.
+  ForeignForms forms() const { return ForeignForms{dialect, *later, address_size}; }
+};
+
+/// The read context of `unit` in a .debug_info section ending at `section_end`.
+UnitReadContext MakeUnitReadContext(const ChainUnit& unit, std::size_t section_end,
+                                    std::uint32_t address_size, const LaterSections& later);
+
+/// Reads one attribute value as the unit's dialect says.
+std::size_t ReadUnitAttribute(const UnitReadContext& unit, const ByteReader& reader,
+                              const AttributeSpec& pair, AttributeValue& value, std::size_t pos);
+/// Steps over one attribute value as the unit's dialect says; `form_read` is
+/// the form actually there.
+std::size_t SkipUnitAttribute(const UnitReadContext& unit, const ByteReader& reader,
+                              std::uint32_t form, std::size_t pos, std::uint32_t& form_read);
+
+/// Reads the abbreviation code at `pos`; `decl` is its declaration in
+/// `abbrevs` or null (code 0, unknown, or at the unit's end). Returns the
+/// position after it; scans never leave the unit.
+std::size_t ReadEntryCode(const UnitReadContext& unit, const ByteReader& reader,
+                          const AbbrevDirectory& abbrevs, std::size_t pos, std::uint32_t& code,
+                          const Declaration*& decl);
+
+}  // namespace quenmar::dwarf
