@@ -358,6 +358,7 @@ class SymbolCheck {
   void CollectFacts() {
     for (const FunctionFact& function : facts_.functions) {
       const DieFact& die = *facts_.Find(function.die);
+      if (function.name.empty()) continue;  // a thunk known by its linkage name only
       expected_functions_.insert(
           {function.external ? "PROGRAM" : "S_PROGRAM", RecordName(facts_, die), function.entry});
     }
@@ -401,9 +402,21 @@ class SymbolCheck {
       } else if (ident == "NON" && locals_.count({function_entry, name}) == 0) {
         written_non_.insert(name);  // a variable outside any function
       } else if (ident == "LOCAL_R" || ident == "LOCAL_F" || ident == "NON") {
-        written_locals_[{function_entry, name}].push_back(&record);
+        written_locals_[{OwnerEntry(record, function_entry), name}].push_back(&record);
       }
     }
+  }
+
+  // The function a local record belongs to: the one whose code holds the
+  // start of the record's range, else the function record before it.
+  std::uint32_t OwnerEntry(const ParsedRecord& record, std::uint32_t previous) const {
+    std::uint32_t start = RecordNumber(record, "fstart");
+    if (start == 0 && !record.floc.empty()) start = record.floc.front().begin;
+    if (start == 0) return previous;
+    for (const FunctionFact& function : facts_.functions) {
+      if (function.entry <= start && start < function.end) return function.entry;
+    }
+    return previous;
   }
 
   static bool WithoutOperations(const Location& location) {
