@@ -105,19 +105,32 @@ const Fault kFaults[] = {
      {{"lines.missing", 1}, {"lines.unsupported", 1}}},
 };
 
-TEST(CrossCheckFaults, EachFaultMovesExactlyItsCategories) {
-  const HostTool tool = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
-  QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
-  const std::string path =
-      std::string(QUENMAR_SOURCE_DIR) + "/tests/fixtures/foreign/sh_gcc_dwarf4_le.elf";
-  const DwarfFacts facts = ReadDwarfFacts(tool.path, path);
+// Line faults in a vendor SH file, whose rows stand under the unit's source
+// file and include the vendor decoding's extra rows.
+const Fault kVendorLineFaults[] = {
+    {"a line row lost",
+     [](ConvertedOutputs& o) {
+       const LineFileEntry row = o.lines.back();
+       std::erase_if(o.lines, [&](const LineFileEntry& e) {
+         return e.file == row.file && e.address == row.address && e.line == row.line;
+       });
+     },
+     {{"lines.missing", 1}}},
+    {"a line row the program lacks",
+     [](ConvertedOutputs& o) { o.lines.push_back({o.lines.back().file, 0x4000002, 9999}); },
+     {{"lines.unsupported", 1}}},
+};
+
+void ExpectFaultsSeen(const std::string& dumper, const std::string& path,
+                      std::uint16_t machine, const Fault* begin, const Fault* end) {
+  const DwarfFacts facts = ReadDwarfFacts(dumper, path);
   const ConvertedOutputs outputs = ConvertAndRead(path);
-  const Differences before = CrossCheck({facts, outputs, elf::kMachineSh});
-  for (const Fault& fault : kFaults) {
-    SCOPED_TRACE(fault.name);
+  const Differences before = CrossCheck({facts, outputs, machine});
+  for (const Fault* fault = begin; fault != end; ++fault) {
+    SCOPED_TRACE(fault->name);
     ConvertedOutputs changed = outputs;
-    fault.apply(changed);
-    const Differences after = CrossCheck({facts, changed, elf::kMachineSh});
+    fault->apply(changed);
+    const Differences after = CrossCheck({facts, changed, machine});
     std::set<std::string> categories;
     for (const auto& [category, count] : before.counts) categories.insert(category);
     for (const auto& [category, count] : after.counts) categories.insert(category);
@@ -126,10 +139,27 @@ TEST(CrossCheckFaults, EachFaultMovesExactlyItsCategories) {
         const auto it = d.counts.find(category);
         return it == d.counts.end() ? 0ll : static_cast<long long>(it->second);
       };
-      const auto expected = fault.change.count(category) ? fault.change.at(category) : 0;
+      const auto expected = fault->change.count(category) ? fault->change.at(category) : 0;
       EXPECT_EQ(count(after) - count(before), expected) << category;
     }
   }
+}
+
+TEST(CrossCheckFaults, EachFaultMovesExactlyItsCategories) {
+  const HostTool tool = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
+  ExpectFaultsSeen(tool.path,
+                   std::string(QUENMAR_SOURCE_DIR) + "/tests/fixtures/foreign/sh_gcc_dwarf4_le.elf",
+                   elf::kMachineSh, std::begin(kFaults), std::end(kFaults));
+}
+
+TEST(CrossCheckFaults, VendorLineFaultsAreSeen) {
+  const HostTool tool = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
+  const std::string path = CorpusDir() + "/elf-sh/shc940_sh2_adc_nscan.abs";
+  if (CorpusDir().empty() || !std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  ExpectFaultsSeen(tool.path, path, elf::kMachineSh, std::begin(kVendorLineFaults),
+                   std::end(kVendorLineFaults));
 }
 
 }  // namespace
