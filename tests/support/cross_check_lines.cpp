@@ -8,12 +8,14 @@
 // address. Every sequence's end becomes an entry at its end address (any
 // line); in programs read by the standard's rules only where no other row
 // of the program has that address.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
 
 #include "dwarf/line/line_files.h"
+#include "dwarf/line/line_pass.h"
 #include "elf/elf_file.h"
 #include "support/cross_check.h"
 
@@ -29,14 +31,19 @@ std::string EntryText(const Entry& entry) {
   return text.str();
 }
 
-// Line programs named by a foreign unit, and those of version 4 or later,
-// are read by the standard's rules.
+// Whether a program is decoded by DWARF's rules, by the converter's own
+// dialect rule for line programs, given the programs the facts' GCC and
+// LLVM units name.
 bool StandardProgram(const DwarfFacts& facts, const LineProgramFacts& program) {
-  if (program.version >= 4) return true;
+  dwarf::LineInput input;
   for (const UnitFacts& unit : facts.units) {
-    if (unit.stmt_list == program.offset && ForeignUnit(unit)) return true;
+    if (unit.stmt_list && ForeignUnit(unit)) {
+      input.foreign_programs.push_back(static_cast<std::uint32_t>(*unit.stmt_list));
+    }
   }
-  return false;
+  std::sort(input.foreign_programs.begin(), input.foreign_programs.end());
+  return dwarf::DecodedAsStandard(input, static_cast<std::uint32_t>(program.version),
+                                  static_cast<std::size_t>(program.offset));
 }
 
 std::string SourceFileName(const LineProgramFacts& program) {

@@ -234,8 +234,9 @@ class MemberCheck {
   void AddVendorMembers(const DieFact& structure, std::map<Member, const DieFact*>& expected,
                         int depth) {
     const auto& order = facts_.file_order;
-    auto at = std::find(order.begin(), order.end(), structure.offset);
-    if (at == order.end() || depth > 12) return;
+    const auto position = facts_.file_position.find(structure.offset);
+    if (position == facts_.file_position.end() || depth > 12) return;
+    auto at = order.begin() + static_cast<std::ptrdiff_t>(position->second);
     bool after_member = true;
     for (++at; at != order.end(); ++at) {
       if (facts_.null_entries.count(*at) != 0) {

@@ -61,7 +61,7 @@ class DumpParser {
     static const std::regex kSection(R"(^\.debug_(\w+) contents:)");
     static const std::regex kFormat(R"(file format (\S+))");
     std::smatch m;
-    if (std::regex_search(line, m, kSection)) {
+    if (line.starts_with(".debug_") && std::regex_search(line, m, kSection)) {
       section_ = m[1];
       return;
     }
@@ -83,7 +83,6 @@ class DumpParser {
   void TakeInfo(const std::string& line) {
     static const std::regex kUnit(
         R"(^0x[0-9a-f]+: \w+ Unit: .*version = 0x([0-9a-f]+).*addr_size = 0x([0-9a-f]+))");
-    static const std::regex kEntry(R"(^0x([0-9a-f]+):( +)(DW_TAG_\w+|NULL))");
     std::smatch m;
     if (open_list_ != nullptr) {
       if (TakeListEntry(line)) return;
@@ -91,14 +90,21 @@ class DumpParser {
     }
     if (!line.starts_with("0x")) {
       if (current_ != nullptr) TakeAttributeLine(line);
-    } else if (std::regex_search(line, m, kUnit)) {
+    } else if (line.find(" Unit: ") != std::string::npos && std::regex_search(line, m, kUnit)) {
       unit_version_ = static_cast<int>(Hex(m[1]));
       unit_address_size_ = static_cast<int>(Hex(m[2]));
       unit_started_ = true;
       open_.clear();
       current_ = nullptr;
-    } else if (std::regex_search(line, m, kEntry)) {
-      TakeEntry(Hex(m[1]), static_cast<int>(m[2].length() - 1) / 2, m[3]);
+    } else {
+      // "0x0000000b:   DW_TAG_variable [4]   (0x00000074)": the depth is the indentation.
+      const std::size_t colon = line.find(':');
+      const std::size_t tag = line.find_first_not_of(' ', colon + 1);
+      if (colon == std::string::npos || tag == std::string::npos) return;
+      const std::size_t tag_end = line.find(' ', tag);
+      const std::string name = line.substr(tag, tag_end == std::string::npos ? tag_end : tag_end - tag);
+      if (!name.starts_with("DW_TAG_") && name != "NULL") return;
+      TakeEntry(Hex(line), static_cast<int>(tag - colon - 2) / 2, name);
     }
   }
 
@@ -155,6 +161,7 @@ class DumpParser {
 
   void TakeEntry(std::uint64_t offset, int depth, const std::string& tag) {
     current_ = nullptr;
+    facts_.file_position[offset] = facts_.file_order.size();
     facts_.file_order.push_back(offset);
     if (tag == "NULL") {
       facts_.null_entries.insert(offset);
@@ -179,12 +186,14 @@ class DumpParser {
 
   void TakeAttribute(const std::string& attribute, const std::string& form, std::string value) {
     current_->forms[attribute] = form;
-    static const std::regex kRef(R"(\{0x([0-9a-f]+)\})");
-    std::smatch m;
-    static const std::regex kPlainRef(R"(^0x([0-9a-f]+))");
-    if (form.starts_with("DW_FORM_ref") &&
-        (std::regex_search(value, m, kRef) || std::regex_search(value, m, kPlainRef))) {
-      current_->refs[attribute] = Hex(m[1]);
+    // "cu + 0x0032 => {0x00000032} \"mode\"", or "0x0000000000000092 \"int\""
+    if (form.starts_with("DW_FORM_ref")) {
+      const std::size_t braced = value.find("{0x");
+      if (braced != std::string::npos) {
+        current_->refs[attribute] = Hex(value.substr(braced + 1));
+      } else if (value.starts_with("0x")) {
+        current_->refs[attribute] = Hex(value);
+      }
     }
     if (attribute == "DW_AT_location" || attribute == "DW_AT_frame_base") {
       TakeLocation(attribute, form, value);
@@ -261,11 +270,6 @@ class DumpParser {
 
   // .debug_line -------------------------------------------------------------
   void TakeLine(const std::string& line) {
-    static const std::regex kRow(
-        R"(^ {12}0x([0-9a-f]+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*(.*)$)");
-    static const std::regex kOpcode(R"(^0x[0-9a-f]+: ([0-9a-f]{2}) (.*)$)");
-    static const std::regex kSpecial(R"(^address \+= (\d+),)");
-    std::smatch m;
     if (line.starts_with("debug_line[")) {
       facts_.line_programs.emplace_back();
       program_ = &facts_.line_programs.back();
@@ -273,19 +277,21 @@ class DumpParser {
       special_advance_ = 0;
     } else if (program_ == nullptr) {
       return;
-    } else if (line.starts_with("0x") && std::regex_match(line, m, kOpcode)) {
-      const std::string text = m[2];
+    } else if (line.starts_with("0x") && line.size() > 16 && line.compare(10, 2, ": ") == 0) {
+      // "0x0000005b: 03 DW_LNS_advance_line (48)": offset, opcode byte, text
+      const std::string text = line.substr(15);
       program_->opcodes.push_back(
-          {static_cast<std::uint8_t>(Hex(m[1])), text, program_->rows.size()});
-      std::smatch s;
-      special_advance_ = std::regex_search(text, s, kSpecial) ? std::stoul(s[1]) : 0;
-    } else if (line.starts_with("            0x") && std::regex_match(line, m, kRow)) {
+          {static_cast<std::uint8_t>(Hex(line.substr(12, 2))), text, program_->rows.size()});
+      special_advance_ = text.starts_with("address += ") ? std::stoul(text.substr(11)) : 0;
+    } else if (line.starts_with("            0x")) {
+      // "            0x0000000000001000     47     51      1   0             0  is_stmt"
+      std::istringstream fields(line);
+      std::string address;
       LineRow row;
-      row.address = static_cast<std::uint32_t>(Hex(m[1]));
-      row.line = static_cast<std::uint32_t>(std::stoul(m[2]));
-      row.column = static_cast<std::uint32_t>(std::stoul(m[3]));
-      row.file = static_cast<std::uint32_t>(std::stoul(m[4]));
-      const std::string flags = m[7];
+      fields >> address >> row.line >> row.column >> row.file;
+      if (!fields) return;
+      row.address = static_cast<std::uint32_t>(Hex(address));
+      const std::string& flags = line;  // the words after the numbers
       row.is_stmt = flags.find("is_stmt") != std::string::npos;
       row.end_sequence = flags.find("end_sequence") != std::string::npos;
       row.special_advance = special_advance_;

@@ -113,6 +113,7 @@ struct DwarfFacts {
   std::map<std::uint64_t, DieFact> dies;
   std::vector<std::uint64_t> file_order;     // every entry, null entries included, as stored
   std::set<std::uint64_t> null_entries;
+  std::map<std::uint64_t, std::size_t> file_position;  // entry offset -> index in file_order
   std::vector<UnitFacts> units;
   std::vector<LineProgramFacts> line_programs;
   std::vector<FunctionFact> functions;  // subprograms with code (an entry address)
