@@ -150,12 +150,14 @@ class PlaceRules {
       if (f.die == function.offset) high_ = f.end;
     }
     const DieFact* framed = facts.WithAttribute(function, "DW_AT_frame_base");
-    if (framed != nullptr) {
-      const std::string& base = framed->values.at("DW_AT_frame_base");
-      cfa_frame_ = base.find("DW_OP_call_frame_cfa") != std::string::npos;
-      static const std::regex kRegister(R"(^DW_OP_reg(\d+)\b[^,]*$)");
-      std::smatch m;
-      if (std::regex_search(base, m, kRegister)) frame_register_ = std::stoi(m[1]);
+    if (framed != nullptr && !framed->frame_base.is_list && !framed->frame_base.ranges.empty()) {
+      const std::vector<LocationOperation>& base = framed->frame_base.ranges.front().operations;
+      cfa_frame_ = !base.empty() && base.front().name == "DW_OP_call_frame_cfa";
+      long long unused = 0;
+      if (!base.empty()) {
+        CodeOf(base.front(), frame_code_, frame_offset_, unused);
+        if (base.size() > 1) frame_composite_ = true;
+      }
     }
     scope_low_ = low_;
     scope_high_ = high_;
@@ -223,10 +225,25 @@ class PlaceRules {
       AddFrameRelative(op1, begin, end, expected);
       return;
     }
-    if (foreign_ && code == 0x91 && frame_register_ >= 0) {  // the frame base is a register
-      code = 0x70 + static_cast<std::uint32_t>(frame_register_);
-    }
+    if (code == 0x91 && (foreign_ || !range.has_range)) ResolveFrameBase(code, op1);
     expected.places.insert({begin, end, code, op1, op2});
+  }
+
+  // A frame-base offset where the frame base is one register operation:
+  // register N gives DW_OP_bregN. GCC and LLVM units add the frame base's
+  // own offset (the address it stands for); the vendor rules keep the
+  // offset of DW_OP_fbreg alone, also in list entries, which they leave
+  // unresolved.
+  void ResolveFrameBase(std::uint32_t& code, long long& offset) const {
+    if (frame_code_ == 0 || (foreign_ && frame_composite_)) return;
+    if (frame_code_ >= 0x50 && frame_code_ <= 0x6F) {
+      code = frame_code_ + 0x20;
+    } else if (foreign_ && frame_code_ >= 0x70 && frame_code_ <= 0x8F) {
+      code = frame_code_;
+      offset += frame_offset_;
+    } else if (!foreign_ && frame_code_ >= 0x70) {
+      code = frame_code_;
+    }
   }
 
   // Two register pieces: the pair code (first << 8 | second).
@@ -268,7 +285,9 @@ class PlaceRules {
   const DieFact& function_;
   bool cfa_frame_ = false;
   bool one_byte_lengths_ = false;
-  int frame_register_ = -1;
+  std::uint32_t frame_code_ = 0;  // the frame base's operation, 0: none or a list
+  long long frame_offset_ = 0;
+  bool frame_composite_ = false;
   std::uint32_t low_ = 0, high_ = 0, scope_low_ = 0, scope_high_ = 0;
 };
 

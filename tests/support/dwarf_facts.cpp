@@ -218,21 +218,19 @@ class DumpParser {
     std::smatch m;
     const bool list_form = form == "DW_FORM_sec_offset" || form == "DW_FORM_loclistx" ||
                            form == "DW_FORM_data4" || form == "DW_FORM_data8";
+    Location& target = attribute == "DW_AT_location" ? current_->location : current_->frame_base;
     if (list_form && std::regex_match(value, m, kListStart)) {
       location.is_list = true;
       location.decoded = false;
-      if (attribute == "DW_AT_location") {
-        current_->location = location;
-        if (m[2].length() == 0) open_list_ = &current_->location;
-      }
+      target = location;
+      if (attribute == "DW_AT_location" && m[2].length() == 0) open_list_ = &current_->location;
       return;
     }
-    if (attribute != "DW_AT_location") return;
     std::string text = value;
     if (!text.empty() && text.back() == ')') text.pop_back();
     location.ranges.push_back(
         {false, 0, 0, text == "<empty>" ? std::vector<LocationOperation>{} : Operations(text)});
-    current_->location = location;
+    target = location;
   }
 
   // .debug_addr -------------------------------------------------------------

@@ -44,6 +44,7 @@ struct DieFact {
   std::map<std::string, std::string> forms;   // attribute -> "DW_FORM_data4"
   std::map<std::string, std::uint64_t> refs;  // attribute -> referenced offset
   Location location;
+  Location frame_base;  // a subprogram's DW_AT_frame_base (a list's entries are not kept)
 
   bool Has(const std::string& attribute) const { return values.count(attribute) != 0; }
   std::optional<std::uint64_t> Number(const std::string& attribute) const;

@@ -4,14 +4,18 @@
 // category must be exactly those of the known-differences table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/converted_outputs.h"
 #include "support/cross_check.h"
+#include "elf/elf_file.h"
 #include "support/dwarf_facts.h"
+#include "support/elf_example.h"
 #include "support/known_differences.h"
 #include "support/program_path.h"
 #include "support/temp_dir.h"
@@ -117,6 +121,32 @@ TEST_F(CrossCheck, VendorAndGccCorpus) {
   std::size_t compared = 0;
   for (const Input& input : inputs) compared += CheckInput(dumper_, input, table_);
   EXPECT_GT(compared, 0u);
+}
+
+// The builder's example program (vendor units, RX and SH): everything the
+// formats can hold agrees both ways; what is left is what they cannot hold,
+// and the SH lists the decoder cannot read.
+TEST_F(CrossCheck, BuilderExamplesAgree) {
+  const struct {
+    std::uint16_t machine;
+    std::map<std::string, std::size_t> differences;
+  } cases[] = {
+      {elf::kMachineRx, {{"cannot_hold.enumerators", 3}}},
+      {elf::kMachineSh, {{"cannot_hold.enumerators", 3}, {"places.undecoded", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    testing::TempDir dir;
+    dir.Write("example.abs", testing::ExampleElfString(c.machine));
+    const testing::DwarfFacts facts = testing::ReadDwarfFacts(dumper_, dir.File("example.abs"));
+    const testing::ConvertedOutputs outputs = testing::ConvertAndRead(dir.File("example.abs"));
+    const testing::Differences differences = testing::CrossCheck({facts, outputs, c.machine});
+    EXPECT_EQ(differences.counts, c.differences);
+    for (const auto& [category, examples] : differences.examples) {
+      if (c.differences.count(category) != 0) continue;
+      for (const std::string& example : examples) ADD_FAILURE() << category << ": " << example;
+    }
+  }
 }
 
 // Every row names an input that exists: rows of a file that went away do
