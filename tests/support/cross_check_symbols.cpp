@@ -135,6 +135,7 @@ struct ExpectedPlaces {
   bool undecoded = false;  // a list the decoder could not read
   int computed = 0;        // ranges that hold a value, not a place
   int composite = 0;       // ranges in pieces the formats cannot hold
+  int beyond_rows = 0;     // list entries past the 48 location rows
 };
 
 class PlaceRules {
@@ -143,7 +144,8 @@ class PlaceRules {
              std::uint16_t machine)
       : facts_(facts), foreign_(ForeignDie(facts, variable)), function_(function) {
     // The vendor SH and H8 lists have one-byte expression lengths, which the
-    // decoder reads as two: it gives no list, or wrong ones.
+    // decoder reads as two: it gives no list, or wrong ones; only lists read
+    // by their own reader are compared.
     one_byte_lengths_ = !foreign_ && machine != elf::kMachineRx;
     low_ = static_cast<std::uint32_t>(function.Number("DW_AT_low_pc").value_or(0));
     for (const FunctionFact& f : facts.functions) {
@@ -170,16 +172,35 @@ class PlaceRules {
 
   ExpectedPlaces For(const Location& location) const {
     ExpectedPlaces expected;
-    if (location.is_list && (!location.decoded || one_byte_lengths_)) {
+    if (location.is_list &&
+        (!location.decoded || (one_byte_lengths_ && !location.one_byte_lengths))) {
       expected.undecoded = true;
       return expected;
     }
+    if (!foreign_ && location.is_list && !location.ranges.empty() &&
+        !PlaceOf(location.ranges.front())) {
+      // Without a register name for the first entry the vendor rules write
+      // no location row at all.
+      return expected;
+    }
+    std::size_t rows = 0;  // the formats hold 48 location rows, one per operation
     for (const LocationRange& range : location.ranges) {
       const std::uint32_t begin = range.has_range ? range.begin : scope_low_;
       const std::uint32_t end = range.has_range ? range.end : scope_high_;
-      Add(range, begin, end, expected);
+      if (rows >= 48) {
+        ++expected.beyond_rows;
+      } else {
+        Add(range, begin, end, expected);
+      }
+      rows += std::max<std::size_t>(1, range.operations.size());
     }
     return expected;
+  }
+
+  static bool PlaceOf(const LocationRange& range) {
+    std::uint32_t code = 0;
+    long long op1 = 0, op2 = 0;
+    return !range.operations.empty() && CodeOf(range.operations.front(), code, op1, op2);
   }
 
  private:
@@ -507,6 +528,9 @@ class SymbolCheck {
     if (expected.undecoded) {
       differences_.Add("places.undecoded", where);
       return;
+    }
+    for (int i = 0; i < expected.beyond_rows; ++i) {
+      differences_.Add("cannot_hold.location_rows", where);
     }
     const std::set<Place> written = WrittenPlaces(record);
     std::vector<Place> missing, unsupported;

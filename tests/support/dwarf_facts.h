@@ -31,6 +31,7 @@ struct Location {
   bool present = false;   // the entry has DW_AT_location
   bool is_list = false;   // a location list (its entries are the ranges)
   bool decoded = true;    // false: the decoder could not read the list
+  bool one_byte_lengths = false;  // read as a vendor SH/H8 list (vendor_location_lists.h)
   std::vector<LocationRange> ranges;
 };
 

@@ -17,6 +17,7 @@
 #include "support/dwarf_facts.h"
 #include "support/program_path.h"
 #include "support/temp_dir.h"
+#include "support/vendor_location_lists.h"
 
 namespace quenmar::testing {
 namespace {
@@ -105,9 +106,25 @@ const Fault kFaults[] = {
      {{"lines.missing", 1}, {"lines.unsupported", 1}}},
 };
 
-// Line faults in a vendor SH file, whose rows stand under the unit's source
-// file and include the vendor decoding's extra rows.
-const Fault kVendorLineFaults[] = {
+// The first local with location rows (a list of the vendor SH compiler,
+// read by the check's own reader).
+ParsedRecord* FirstListLocal(RecordFile& file) {
+  for (ParsedRecord& record : file.records) {
+    if (record.fields["ident"] == "LOCAL_R" && !record.floc.empty()) return &record;
+  }
+  return nullptr;
+}
+
+// Faults in a vendor SH file: line rows stand under the unit's source file
+// and include the vendor decoding's extra rows; list rows come from lists
+// with one-byte expression lengths.
+const Fault kVendorFaults[] = {
+    {"a list row in another register",
+     [](ConvertedOutputs& o) { FirstListLocal(o.symbols)->floc.front().regcode += 1; },
+     {{"places.missing", 1}, {"places.unsupported", 1}}},
+    {"a list row over another range",
+     [](ConvertedOutputs& o) { FirstListLocal(o.symbols)->floc.front().end += 2; },
+     {{"places.range_differs", 1}}},
     {"a line row lost",
      [](ConvertedOutputs& o) {
        const LineFileEntry row = o.lines.back();
@@ -121,9 +138,13 @@ const Fault kVendorLineFaults[] = {
      {{"lines.unsupported", 1}}},
 };
 
-void ExpectFaultsSeen(const std::string& dumper, const std::string& path,
-                      std::uint16_t machine, const Fault* begin, const Fault* end) {
-  const DwarfFacts facts = ReadDwarfFacts(dumper, path);
+void ExpectFaultsSeen(const std::string& dumper, const std::string& readelf,
+                      const std::string& path, std::uint16_t machine, const Fault* begin,
+                      const Fault* end) {
+  DwarfFacts facts = ReadDwarfFacts(dumper, path);
+  if (!readelf.empty()) {
+    ReadVendorLocationLists(facts, ReadSectionBytes(readelf, path, ".debug_loc"), true);
+  }
   const ConvertedOutputs outputs = ConvertAndRead(path);
   const Differences before = CrossCheck({facts, outputs, machine});
   for (const Fault* fault = begin; fault != end; ++fault) {
@@ -148,18 +169,20 @@ void ExpectFaultsSeen(const std::string& dumper, const std::string& path,
 TEST(CrossCheckFaults, EachFaultMovesExactlyItsCategories) {
   const HostTool tool = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
   QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
-  ExpectFaultsSeen(tool.path,
+  ExpectFaultsSeen(tool.path, "",
                    std::string(QUENMAR_SOURCE_DIR) + "/tests/fixtures/foreign/sh_gcc_dwarf4_le.elf",
                    elf::kMachineSh, std::begin(kFaults), std::end(kFaults));
 }
 
-TEST(CrossCheckFaults, VendorLineFaultsAreSeen) {
+TEST(CrossCheckFaults, VendorFaultsAreSeen) {
   const HostTool tool = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
   QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
+  const HostTool readelf = FindHostTool("readelf", "the cross-check fault table", "binutils");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(readelf);
   const std::string path = CorpusDir() + "/elf-sh/shc940_sh2_adc_nscan.abs";
   if (CorpusDir().empty() || !std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
-  ExpectFaultsSeen(tool.path, path, elf::kMachineSh, std::begin(kVendorLineFaults),
-                   std::end(kVendorLineFaults));
+  ExpectFaultsSeen(tool.path, readelf.path, path, elf::kMachineSh, std::begin(kVendorFaults),
+                   std::end(kVendorFaults));
 }
 
 }  // namespace

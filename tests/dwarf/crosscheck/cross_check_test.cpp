@@ -18,6 +18,7 @@
 #include "support/elf_example.h"
 #include "support/known_differences.h"
 #include "support/program_path.h"
+#include "support/vendor_location_lists.h"
 #include "support/temp_dir.h"
 
 namespace quenmar {
@@ -79,10 +80,27 @@ testing::KnownDifferenceTable Table() {
 }
 
 // Returns whether the input had debugging information to compare.
-bool CheckInput(const std::string& dumper, const Input& input,
+struct Tools {
+  std::string dumper;   // llvm-dwarfdump
+  std::string readelf;  // for the vendor SH and H8 location lists
+};
+
+// The facts of an input: the decoder's, and the vendor SH and H8 location
+// lists read from the section's bytes.
+testing::DwarfFacts FactsOf(const Tools& tools, const std::string& path) {
+  testing::DwarfFacts facts = testing::ReadDwarfFacts(tools.dumper, path);
+  if (Machine(path) != elf::kMachineRx) {
+    const std::string image = testing::ReadFileBytes(path);
+    testing::ReadVendorLocationLists(
+        facts, testing::ReadSectionBytes(tools.readelf, path, ".debug_loc"), image[5] == 2);
+  }
+  return facts;
+}
+
+bool CheckInput(const Tools& tools, const Input& input,
                 const testing::KnownDifferenceTable& table) {
   SCOPED_TRACE(input.name);
-  const testing::DwarfFacts facts = testing::ReadDwarfFacts(dumper, input.path);
+  const testing::DwarfFacts facts = FactsOf(tools, input.path);
   if (facts.dies.empty()) return false;  // no DWARF (a release build)
   const testing::ConvertedOutputs outputs = testing::ConvertAndRead(input.path);
   EXPECT_EQ(outputs.status, 0);
@@ -98,20 +116,23 @@ bool CheckInput(const std::string& dumper, const Input& input,
 class CrossCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    const testing::HostTool tool =
+    const testing::HostTool dumper =
         testing::FindHostTool("llvm-dwarfdump", "the two-way cross-checks", "llvm");
-    QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
-    dumper_ = tool.path;
+    QUENMAR_SKIP_WITHOUT_HOST_TOOL(dumper);
+    const testing::HostTool readelf =
+        testing::FindHostTool("readelf", "the two-way cross-checks", "binutils");
+    QUENMAR_SKIP_WITHOUT_HOST_TOOL(readelf);
+    tools_ = {dumper.path, readelf.path};
     table_ = Table();
     ASSERT_TRUE(table_.errors.empty()) << table_.errors.front();
   }
-  std::string dumper_;
+  Tools tools_;
   testing::KnownDifferenceTable table_;
 };
 
 TEST_F(CrossCheck, ProgramsOfOurOwn) {
   std::size_t compared = 0;
-  for (const Input& input : TreeInputs()) compared += CheckInput(dumper_, input, table_);
+  for (const Input& input : TreeInputs()) compared += CheckInput(tools_, input, table_);
   EXPECT_GT(compared, 0u);
 }
 
@@ -119,7 +140,7 @@ TEST_F(CrossCheck, VendorAndGccCorpus) {
   const std::vector<Input> inputs = CorpusInputs();
   if (inputs.empty()) GTEST_SKIP() << "no corpus";
   std::size_t compared = 0;
-  for (const Input& input : inputs) compared += CheckInput(dumper_, input, table_);
+  for (const Input& input : inputs) compared += CheckInput(tools_, input, table_);
   EXPECT_GT(compared, 0u);
 }
 
@@ -132,13 +153,13 @@ TEST_F(CrossCheck, BuilderExamplesAgree) {
     std::map<std::string, std::size_t> differences;
   } cases[] = {
       {elf::kMachineRx, {{"cannot_hold.enumerators", 3}}},
-      {elf::kMachineSh, {{"cannot_hold.enumerators", 3}, {"places.undecoded", 2}}},
+      {elf::kMachineSh, {{"cannot_hold.enumerators", 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.machine);
     testing::TempDir dir;
     dir.Write("example.abs", testing::ExampleElfString(c.machine));
-    const testing::DwarfFacts facts = testing::ReadDwarfFacts(dumper_, dir.File("example.abs"));
+    const testing::DwarfFacts facts = FactsOf(tools_, dir.File("example.abs"));
     const testing::ConvertedOutputs outputs = testing::ConvertAndRead(dir.File("example.abs"));
     const testing::Differences differences = testing::CrossCheck({facts, outputs, c.machine});
     EXPECT_EQ(differences.counts, c.differences);
