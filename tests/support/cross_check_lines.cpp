@@ -5,9 +5,11 @@
 // rows are demanded; outside RX a special opcode also records its line at
 // the address before its advance, and DW_LNS_advance_line right after
 // DW_LNE_set_address or an end of sequence records its line at that
-// address. Every sequence's end becomes an entry at its end address (any
-// line); in programs read by the standard's rules only where no other row
-// of the program has that address.
+// address; a sequence's end becomes an entry at its end address, one line
+// below the highest line since the last end of sequence or file change
+// (none when a row since then holds that address). In programs read by the
+// standard's rules an end entry may have any line, but only where no other
+// row of the program has that address.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -76,19 +78,40 @@ class ProgramReader {
     const std::size_t source_number =
         source.empty() ? 0 : FileNumber(program, source);
     std::set<std::uint32_t> sequence_addresses;
-    for (const LineRow& row : program.rows) {
+    std::set<std::size_t> file_changes;  // rows before which DW_LNS_set_file stands
+    for (const LineOpcode& op : program.opcodes) {
+      if (op.code == 4) file_changes.insert(op.rows_before);
+    }
+    std::set<std::uint32_t> pending_addresses;
+    std::uint32_t pending_line = 0;  // the highest line since the last flush
+    for (std::size_t i = 0; i < program.rows.size(); ++i) {
+      const LineRow& row = program.rows[i];
       const std::string file = standard ? row.file_name : source;
+      if (file_changes.count(i) != 0) {
+        pending_addresses.clear();
+        pending_line = 0;
+      }
       if (row.end_sequence) {
         const bool own_row = sequence_addresses.count(row.address) != 0;
         if (standard && !own_row && row_addresses_.count(row.address) != 0) {
           out_.ends_on_rows.insert({file, row.address});
-        } else {
+        } else if (standard) {
           out_.end_entries.insert({file, row.address});
+        } else if (pending_addresses.count(row.address) == 0 && pending_line < 99999) {
+          // The vendor end row: one line below the highest pending line.
+          out_.explained.insert({file, row.address, pending_line + 1});
         }
         sequence_addresses.clear();
+        pending_addresses.clear();
+        pending_line = 0;
         continue;
       }
       sequence_addresses.insert(row.address);
+      if (row.line >= 1 && row.line <= 99999) {
+        pending_line = std::max(pending_line, row.line);
+        pending_addresses.insert(row.address);
+        if (!rx_ && row.special_advance > 0) pending_addresses.insert(row.address - row.special_advance);
+      }
       out_.explained.insert({file, row.address, row.line});
       if (!standard && !rx_ && row.special_advance > 0) {
         out_.explained.insert({file, row.address - row.special_advance, row.line});
