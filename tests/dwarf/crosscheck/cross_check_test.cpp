@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -29,16 +30,23 @@ struct Input {
   std::string path;
 };
 
-bool IsElf(const std::string& path) {
-  const std::string bytes = testing::ReadFileBytes(path);
-  return bytes.size() >= 20 && bytes.compare(0, 4, "\x7F" "ELF") == 0;
+// The first 20 bytes of an ELF header (through e_machine), or "".
+std::string ElfHeaderStart(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(20, '\0');
+  if (!file.read(bytes.data(), 20) || bytes.compare(0, 4, "\x7F" "ELF") != 0) return "";
+  return bytes;
 }
 
+bool IsElf(const std::string& path) { return !ElfHeaderStart(path).empty(); }
+
 std::uint16_t Machine(const std::string& path) {
-  const std::string image = testing::ReadFileBytes(path);
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(image[i])); };
-  return static_cast<std::uint16_t>(image[5] == 1 ? byte(18) | byte(19) << 8 : byte(18) << 8 | byte(19));
+  const std::string header = ElfHeaderStart(path);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(header[i])); };
+  return static_cast<std::uint16_t>(header[5] == 1 ? byte(18) | byte(19) << 8 : byte(18) << 8 | byte(19));
 }
+
+bool BigEndian(const std::string& path) { return ElfHeaderStart(path)[5] == 2; }
 
 std::vector<std::string> SortedFiles(const std::filesystem::path& folder) {
   std::vector<std::string> files;
@@ -90,9 +98,8 @@ struct Tools {
 testing::DwarfFacts FactsOf(const Tools& tools, const std::string& path) {
   testing::DwarfFacts facts = testing::ReadDwarfFacts(tools.dumper, path);
   if (Machine(path) != elf::kMachineRx) {
-    const std::string image = testing::ReadFileBytes(path);
     testing::ReadVendorLocationLists(
-        facts, testing::ReadSectionBytes(tools.readelf, path, ".debug_loc"), image[5] == 2);
+        facts, testing::ReadSectionBytes(tools.readelf, path, ".debug_loc"), BigEndian(path));
   }
   return facts;
 }
