@@ -34,6 +34,27 @@ struct CrossCheckInput {
 
 /// Whether the compile unit is read by the standard's rules (GCC, LLVM).
 bool ForeignUnit(const UnitFacts& unit);
+/// "0x1f".
+std::string HexText(std::uint64_t value);
+/// A record field read as a number; 0 when the record has no such field.
+std::uint32_t RecordNumber(const ParsedRecord& record, const std::string& field);
+
+/// Whether the entry belongs to such a unit.
+bool ForeignEntry(const DwarfFacts& facts, const DieFact& die);
+
+/// A location that holds a value, not a place (DW_OP_stack_value, an entry
+/// value, an implicit value or pointer).
+bool Computed(const LocationRange& range);
+/// A location in pieces.
+bool Composite(const LocationRange& range);
+
+/// Compares the places a local's record gives (its location rows, or its
+/// register fields over its range) with those of the facts, both ways:
+/// places.missing, places.unsupported, places.range_differs, and the
+/// cannot_hold and undecoded counts of the local's location.
+void ComparePlaces(const DwarfFacts& facts, const DieFact& variable, const DieFact& function,
+                   std::uint16_t machine, const ParsedRecord& record, const std::string& where,
+                   Differences& differences);
 
 Differences CrossCheckSymbols(const CrossCheckInput& input);  // functions, variables, locals, places
 Differences CrossCheckMembers(const CrossCheckInput& input);  // members, kinds

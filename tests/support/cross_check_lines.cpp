@@ -188,28 +188,4 @@ Differences CrossCheckLines(const CrossCheckInput& input) {
   return differences;
 }
 
-// DWARF 2 sizes DW_FORM_ref_addr by the address size; the vendor compilers
-// write 4 bytes where the address size is 2, so the decoder loses the
-// entries of such units.
-std::size_t UnitsTheDecoderMisreads(const DwarfFacts& facts, Differences& differences) {
-  std::size_t misread = 0;
-  for (const UnitFacts& unit : facts.units) {
-    if (ForeignUnit(unit) || unit.version != 2 || unit.address_size != 2) continue;
-    differences.Add("cannot_read.units", unit.name);
-    ++misread;
-  }
-  return misread;
-}
-
-Differences CrossCheck(const CrossCheckInput& input) {
-  Differences differences;
-  if (UnitsTheDecoderMisreads(input.facts, differences) == 0) {
-    differences.Merge(CrossCheckSymbols(input));
-    differences.Merge(CrossCheckMembers(input));
-  }
-  differences.Merge(CrossCheckLines(input));
-  differences.Merge(CountFactsWithoutPlace(input.facts));
-  return differences;
-}
-
 }  // namespace quenmar::testing

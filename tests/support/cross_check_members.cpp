@@ -61,10 +61,6 @@ const DieFact* WalkTypeChain(const DwarfFacts& facts, const DieFact& die, bool f
   return nullptr;
 }
 
-bool ForeignDie(const DwarfFacts& facts, const DieFact& die) {
-  const UnitFacts* unit = facts.UnitOf(die.offset);
-  return unit != nullptr && ForeignUnit(*unit);
-}
 
 std::string Field(const ParsedRecord& record, const std::string& name) {
   const auto it = record.fields.find(name);
@@ -119,7 +115,7 @@ class MemberCheck {
       const auto it = variables_.find({Field(record, "name"), Field(record, "ident")});
       if (it == variables_.end() || it->second == nullptr) continue;
       const DieFact& die = *it->second;
-      const bool foreign = ForeignDie(facts_, die);
+      const bool foreign = ForeignEntry(facts_, die);
       CompareKinds(die, record, foreign);
       const DieFact* structure = StructureOf(facts_, die, foreign);
       if (structure == nullptr || !record.HasKind("STRUCT") || record.HasKind("STRUCT2P")) continue;
@@ -134,7 +130,7 @@ class MemberCheck {
     for (const auto& [offset, die] : facts_.dies) {
       if (die.tag != "DW_TAG_variable" && die.tag != "DW_TAG_formal_parameter") continue;
       if (!die.location.present) continue;
-      const bool foreign = ForeignDie(facts_, die);
+      const bool foreign = ForeignEntry(facts_, die);
       const std::string name =
           foreign ? facts_.QualifiedNameOf(die).substr(0, 256) : facts_.NameOf(die);
       const DieFact* typed = facts_.WithAttribute(die, "DW_AT_type");
