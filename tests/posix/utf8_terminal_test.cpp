@@ -10,6 +10,7 @@
 #include "support/posix/console_process.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/text_encoding.h"
 #include "support/unit_times.h"
 
 namespace quenmar {
@@ -19,20 +20,6 @@ using testing::RunQuenmarOn;
 using testing::StandardOutput;
 
 constexpr char kUtf8Locale[] = "C.UTF-8";
-
-// The usage text as the terminal shows it, typed here in UTF-8.
-const std::string kUsageTextUtf8 =
-    "ファイル名が入力されていません。\n"
-    ">Quenmar Dir\\FileName [-sw][-o Dir\\OutFileName]\n"
-    " [-r] ディレクトリ情報を作成しない。                            (Hew/ELForSysrof)専用\n"
-    " [-i] 重複モジュール情報(Inline関数等)を削除する。              (Hew/ELF)専用\n"
-    " [-m] 重複情報をMirrelにマージする。[-i]時は無効になる。         (Hew/ELF)専用\n"
-    " [-g] スタティック変数をグローバル化する。                      (Hew/ELF)専用\n"
-    " [-s] ラインシンボル情報をソートしない。\n"
-    " [-f] 使用しているインクルードファイルを全てMirrelに登録する。   (Hew/ELF)専用\n"
-    " [-l] ローカルシンボル情報を作成しない。\n"
-    " [-x] ローカルの構造体シンボル情報を作成しない。\n"
-    " [-z] 構造体メンバ-のシンボル情報は作成しない。\n";
 
 class Utf8Terminal : public ::testing::Test {
  protected:
@@ -45,7 +32,7 @@ class Utf8Terminal : public ::testing::Test {
 TEST_F(Utf8Terminal, UsageTextIsShownInUtf8) {
   const auto run = RunQuenmarOn(StandardOutput::kTerminal, kUtf8Locale, {}, dir_.path());
   EXPECT_EQ(run.status, -1);
-  EXPECT_EQ(run.output, testing::StartLines("") + kUsageTextUtf8);
+  EXPECT_EQ(run.output, testing::StartLines("") + testing::kUsageTextUtf8);
   EXPECT_EQ(run.errors, "");
 }
 
