@@ -22,7 +22,7 @@ bool IsComputedValueOp(std::uint8_t code) {
   }
 }
 
-void ExpressionShapeBuilder::Add(std::uint8_t code, const LocationOp& /*op*/) {
+void ExpressionShapeBuilder::Add(std::uint8_t code) {
   if (IsComputedValueOp(code)) computed_ = true;
   if (code == kOpPiece || code == kOpBitPiece) pieces_ = true;
   if (count_ < 4) codes_[count_] = code;
@@ -51,7 +51,7 @@ ExpressionShape ShapeOfExpression(const ByteReader& bytes, std::size_t offset,
     // area, the expression has ended.
     if (code == 0) break;
     const std::size_t next = DecodeLocationOp(bytes, offset, ops, op, nullptr);
-    shape.Add(code, op);
+    shape.Add(code);
     if (next <= offset) break;
     offset = next;
   }

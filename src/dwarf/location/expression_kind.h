@@ -36,8 +36,8 @@ bool IsComputedValueOp(std::uint8_t code);
 /// Collects the shape of an expression one operation at a time, in order.
 class ExpressionShapeBuilder {
  public:
-  /// The operation with code byte `code`, decoded into `op`.
-  void Add(std::uint8_t code, const LocationOp& op);
+  /// The next operation, by its code byte.
+  void Add(std::uint8_t code);
   ExpressionShape Shape() const;
 
  private:

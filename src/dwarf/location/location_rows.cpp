@@ -42,7 +42,7 @@ LocationRows::Decoded LocationRows::DecodeExpression(const ByteReader& bytes, st
 void LocationRows::StoreEntry(const ListEntryRange& entry) {
   if (ops_.whole_expressions) {
     ExpressionShapeBuilder builder;
-    for (const DecodedOp& decoded : entry_ops_) builder.Add(decoded.code, decoded.op);
+    for (const DecodedOp& decoded : entry_ops_) builder.Add(decoded.code);
     const ExpressionShape shape = builder.Shape();
     if (!shape.has_place()) return;
     if (entry_ops_[0].code == kOpFbreg && StoreFrameRows(entry)) return;
