@@ -4,6 +4,7 @@
 // addresses are written (target-sized, or in the CIE's pointer encoding).
 #include "dwarf/frame/call_frame_index.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "dwarf/format/later_sections.h"
@@ -127,10 +128,12 @@ bool ReadFde(const CallFrameSection& section, const EntryBounds& bounds, FrameDe
 }  // namespace
 
 const FrameDescription* CallFrameIndex::Covering(std::uint32_t address) const {
-  for (const FrameDescription& fde : descriptions) {
-    if (fde.begin <= address && address < fde.end) return &fde;
-  }
-  return nullptr;
+  const auto after = std::upper_bound(
+      descriptions.begin(), descriptions.end(), address,
+      [](std::uint32_t value, const FrameDescription& fde) { return value < fde.begin; });
+  if (after == descriptions.begin()) return nullptr;
+  const FrameDescription& fde = *(after - 1);
+  return address < fde.end ? &fde : nullptr;
 }
 
 CallFrameIndex IndexCallFrames(const CallFrameSection& section) {
@@ -149,6 +152,10 @@ CallFrameIndex IndexCallFrames(const CallFrameSection& section) {
     }
     offset = bounds.end;
   }
+  // By address, for the look-up of a function's FDE; FDEs of one address
+  // keep their section order.
+  std::stable_sort(index.descriptions.begin(), index.descriptions.end(),
+                   [](const FrameDescription& a, const FrameDescription& b) { return a.begin < b.begin; });
   return index;
 }
 

@@ -41,12 +41,13 @@ struct FrameDescription {
   std::size_t instructions_end = 0;
 };
 
-/// The FDEs of a run's call-frame section in section order, read once.
+/// The FDEs of a run's call-frame section by address, read once.
 struct CallFrameIndex {
   CallFrameSection section;
   std::vector<FrameDescription> descriptions;
 
-  /// The FDE whose range holds `address`, or null.
+  /// The FDE whose range holds `address`, or null (of FDEs that overlap,
+  /// the one that begins last at or before it).
   const FrameDescription* Covering(std::uint32_t address) const;
 };
 

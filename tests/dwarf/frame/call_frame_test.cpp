@@ -156,6 +156,28 @@ TEST(CallFrame, EveryCfaInstructionAndTheFunctionRange) {
   }
 }
 
+// FDEs in any section order are found by the address they cover; between
+// and after them none is.
+TEST(CallFrame, FdesAreFoundByAddressWhateverTheirOrder) {
+  CallFrameBuilder frame(true);
+  const std::size_t cie = frame.Cie(2, -4, 17, CfaProgram().DefCfa(15, 0));
+  frame.Fde(cie, 0x3000, 0x20, CfaProgram().DefCfaOffset(12));
+  frame.Fde(cie, 0x1000, 0x10, CfaProgram().DefCfaOffset(4));
+  frame.Fde(cie, 0x2000, 0x40, CfaProgram().DefCfaOffset(8));
+  const std::vector<std::uint8_t> bytes = frame.bytes();
+  const CallFrameIndex index = IndexCallFrames(SectionOf(bytes, true));
+  const struct {
+    std::uint32_t address;
+    std::uint32_t begin;  // 0: none covers it
+  } cases[] = {{0x0FFF, 0}, {0x1000, 0x1000}, {0x100F, 0x1000}, {0x1010, 0},  {0x2000, 0x2000},
+               {0x203F, 0x2000}, {0x2FFF, 0}, {0x3010, 0x3000}, {0x3020, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const FrameDescription* fde = index.Covering(c.address);
+    EXPECT_EQ(fde != nullptr ? fde->begin : 0u, c.begin);
+  }
+}
+
 // Every cut of a good section reads without leaving it and finds no FDE
 // that the cut bytes do not hold whole.
 TEST(CallFrame, EveryTruncatedPrefixEndsCleanly) {
