@@ -231,7 +231,10 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
       if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
         const std::size_t before = place.index;
         Follow(walk, place, read);
-        place.index = before;
+        // A volatile structure keeps the index after its members, as an
+        // array of structures does: the next member goes after them, not
+        // over the first of them.
+        if ((walk.state.table[before].kind & kKindStruct) == 0) place.index = before;
       }
       return;
     case kTagTypedef: return TypedefRule(walk, place, read);

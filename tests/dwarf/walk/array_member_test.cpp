@@ -59,8 +59,33 @@ DwarfBuilder ArraysOfStructures() {
   return dw;
 }
 
-WalkFiles Walk(bool with_helper) {
-  const DwarfBuilder dw = ArraysOfStructures();
+// struct P { int x; int y; };
+// struct V { volatile struct P p; int after; } v;
+DwarfBuilder VolatileStructure() {
+  DwarfBuilder dw(true);
+  AbbrevTable& abbrevs = AddCAbbrevs(dw);
+  abbrevs.Add(kVendorMember, dwarf::kTagMember, false,
+              {{dwarf::kAtName, dwarf::kFormString},
+               {dwarf::kAtDataMemberLocation, dwarf::kFormBlock1},
+               {dwarf::kAtType, dwarf::kFormRefAddr}});
+  DwarfUnit& unit = dw.AddUnit(abbrevs);
+  unit.Entry(kCUnit, {Str("t.c"), Num(0x1000), Num(0x2000)});
+  unit.Entry(kCBaseType, {Str("int"), Num(4), Num(5)}, "int");
+  unit.Entry(kCStruct, {Str("P"), Num(8)}, "P");
+  unit.Entry(kVendorMember, {Str("x"), Block(MemberOffset(0)), Ref("int")});
+  unit.Entry(kVendorMember, {Str("y"), Block(MemberOffset(4)), Ref("int")});
+  unit.Null();
+  unit.Entry(kCVolatile, {Ref("P")}, "volatile P");
+  unit.Entry(kCStruct, {Str("V"), Num(12)}, "V");
+  unit.Entry(kVendorMember, {Str("p"), Block(MemberOffset(0)), Ref("volatile P")});
+  unit.Entry(kVendorMember, {Str("after"), Block(MemberOffset(8)), Ref("int")});
+  unit.Null();
+  unit.Entry(kCVariable, {Str("v"), Num(1), Ref("V"), Block(AddrOp(dw, 0x100))});
+  unit.Null();
+  return dw;
+}
+
+WalkFiles Walk(const DwarfBuilder& dw, bool with_helper) {
   WalkHarness harness(dw);
   harness.UseSymbolWriter();
   if (with_helper) {
@@ -72,11 +97,21 @@ WalkFiles Walk(bool with_helper) {
 }
 
 TEST(ArrayMember, ArrayOfStructuresKeepsTheMembersAroundIt) {
-  const WalkFiles plain = Walk(false);
+  const DwarfBuilder dw = ArraysOfStructures();
+  const WalkFiles plain = Walk(dw, false);
   ExpectGoldenFile(plain.members, "arrays_of_structures.MEB");
-  const WalkFiles helped = Walk(true);
+  const WalkFiles helped = Walk(dw, true);
   EXPECT_EQ(helped.members, plain.members);
   EXPECT_EQ(helped.symbols, plain.symbols);
+}
+
+// A volatile structure member is followed by its structure's members in the
+// same way; the next member comes after them.
+TEST(ArrayMember, VolatileStructureKeepsTheMembersAroundIt) {
+  const DwarfBuilder dw = VolatileStructure();
+  const WalkFiles plain = Walk(dw, false);
+  ExpectGoldenFile(plain.members, "volatile_structure.MEB");
+  EXPECT_EQ(Walk(dw, true).members, plain.members);
 }
 
 }  // namespace
