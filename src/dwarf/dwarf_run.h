@@ -6,6 +6,7 @@
 #include "common/run_context.h"
 #include "dwarf/format/later_sections.h"
 #include "dwarf/format/unit_chain.h"
+#include "dwarf/frame/call_frame_index.h"
 #include "dwarf/symbols/member_store.h"
 #include "dwarf/symbols/struct_variable_list.h"
 #include "elf/elf_file.h"
@@ -33,10 +34,13 @@ struct DwarfInputs {
   bool has_loc_section = false;
   /// The units of .debug_info as the walk reads them, each with its dialect.
   UnitChain units{};
+  /// The FDEs of .debug_frame (or .eh_frame), for the frames of functions
+  /// whose frame base is DW_OP_call_frame_cfa.
+  CallFrameIndex frames{};
 };
 
-/// The later sections and the unit chain of `inputs.elf`, as GetSection
-/// found the sections.
+/// The later sections, the unit chain and the call-frame index of
+/// `inputs.elf`, as GetSection found the sections.
 void ReadDwarfInputs(DwarfInputs& inputs);
 
 /// One ELF run's DWARF passes: the run, the inputs they read and what the

@@ -46,6 +46,10 @@ struct DwarfSectionIndexes {
   std::uint16_t debug_ranges = 0;
   std::uint16_t debug_rnglists = 0;
   std::uint16_t debug_loclists = 0;
+  // The call-frame information GCC and LLVM write: where each function's
+  // frame lies, for a frame base of DW_OP_call_frame_cfa.
+  std::uint16_t debug_frame = 0;
+  std::uint16_t eh_frame = 0;
   std::uint16_t symtab = 0;
   std::size_t debug_info_start = 0;  // image position of the .debug_info data
   std::size_t strtab_start = 0;      // image position of the .strtab data

@@ -181,6 +181,8 @@ bool FindLaterDwarfSection(std::string_view name, DwarfSectionIndexes& d, std::u
       {".debug_ranges", &DwarfSectionIndexes::debug_ranges},
       {".debug_rnglists", &DwarfSectionIndexes::debug_rnglists},
       {".debug_loclists", &DwarfSectionIndexes::debug_loclists},
+      {".debug_frame", &DwarfSectionIndexes::debug_frame},
+      {".eh_frame", &DwarfSectionIndexes::eh_frame},
   };
   for (const Named& section : kSections) {
     if (name == section.name) {

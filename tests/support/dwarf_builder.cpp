@@ -376,6 +376,8 @@ std::uint16_t* LaterIndex(elf::DwarfSectionIndexes& d, const std::string& name) 
   if (name == ".debug_addr") return &d.debug_addr;
   if (name == ".debug_ranges") return &d.debug_ranges;
   if (name == ".debug_rnglists") return &d.debug_rnglists;
+  if (name == ".debug_frame") return &d.debug_frame;
+  if (name == ".eh_frame") return &d.eh_frame;
   return &d.debug_loclists;
 }
 

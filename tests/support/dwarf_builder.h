@@ -169,7 +169,8 @@ class DwarfBuilder {
   /// The .debug_loc contents (optional).
   void SetLoc(const std::vector<std::uint8_t>& bytes) { loc_ = bytes; }
   /// The contents of a later section the values do not fill (".debug_ranges",
-  /// ".debug_rnglists", ".debug_loclists"); also replaces a filled one.
+  /// ".debug_rnglists", ".debug_loclists", ".debug_frame", ".eh_frame");
+  /// also replaces a filled one.
   void SetSection(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     set_sections_[name] = bytes;
   }
@@ -228,6 +229,6 @@ class DwarfBuilder {
 /// The later DWARF sections a builder image may hold, in section order.
 inline constexpr const char* kLaterSections[] = {
     ".debug_str", ".debug_line_str", ".debug_str_offsets", ".debug_addr",
-    ".debug_ranges", ".debug_rnglists", ".debug_loclists"};
+    ".debug_ranges", ".debug_rnglists", ".debug_loclists", ".debug_frame", ".eh_frame"};
 
 }  // namespace quenmar::testing

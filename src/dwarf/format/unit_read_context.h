@@ -38,8 +38,13 @@ struct UnitReadContext {
   /// Expressions are decoded with the operations of DWARF 3 to 5 and the
   /// GNU extensions, and their addresses may name .debug_addr entries.
   bool decodes_standard_operations() const { return dialect.foreign; }
-  /// A frame base of DW_OP_call_frame_cfa names the stack pointer at the call.
+  /// A frame base of DW_OP_call_frame_cfa is the CFA, which the function's
+  /// call-frame rules place.
   bool has_call_frame_frame_base() const { return dialect.foreign; }
+  /// Every operation of an expression decides where the value is (a
+  /// computed value or pieces have no place); vendor units look at the
+  /// first operation alone.
+  bool places_by_whole_expression() const { return dialect.foreign; }
   /// Location lists are .debug_loclists lists (DWARF 5) rather than
   /// .debug_loc lists.
   bool lists_in_loclists() const { return dialect.foreign && dialect.version >= 5; }

@@ -8,6 +8,7 @@
 #include "common/output_file.h"
 #include "dwarf/dwarf_run.h"
 #include "dwarf/format/unit_read_context.h"
+#include "dwarf/frame/cfa_rules.h"
 #include "dwarf/symbols/symbol_record.h"
 
 namespace quenmar::dwarf {
@@ -16,10 +17,6 @@ namespace quenmar::dwarf {
 /// extended-register family for every other machine (H8/300H, H8S, ...).
 enum class TargetFamily { kRx, kSh, kH8_300, kExtended };
 TargetFamily TargetFor(std::uint32_t e_machine);
-
-/// The DWARF register number of the target's stack pointer, as the
-/// DW_OP_reg and DW_OP_breg codes of each family count it.
-std::uint32_t StackPointerRegister(TargetFamily target);
 
 /// One decoded DW_OP operation. Handed over cleared; the decoder fills only
 /// what the operation defines.
@@ -53,6 +50,8 @@ struct OperationSet {
   std::uint32_t address_size = 4;
   TargetFamily target = TargetFamily::kRx;
   bool foreign = false;
+  /// A list entry's operations together decide whether it has a place.
+  bool whole_expressions = false;
   AddressTable addresses{};  // foreign units only
 };
 
@@ -116,18 +115,28 @@ struct BlockLocation {
   std::int32_t regop1 = 0;
   std::int32_t regop2 = 0;
   FixedText<32> regn;         // for kRegister and kFrame
+  /// Places that change over the function (a frame local under CFA rules
+  /// that differ): the symbol's location rows. Row 0 of an empty table has
+  /// no range.
+  FlocTable rows{};
 };
 
-/// Classifies a DW_FORM_block1/block2 location by its first operation.
-/// `block` reads the attribute's 256-byte value area (zero past the block).
+/// Classifies a DW_FORM_block1/block2 location. A vendor unit's block is
+/// classified by its first operation; a foreign unit's by all of them: a
+/// computed value or pieces other than two registers have no place (kNon),
+/// two register pieces give the register-pair code, and DW_OP_fbreg under a
+/// DW_OP_call_frame_cfa frame base is relative to the register and offset of
+/// the CFA rules in `frame` (rows when they differ over the function), or
+/// the bare frame-base form when `frame` is empty. `block` reads the block's
+/// bytes (zero past them).
 BlockLocation ClassifyLocationBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
-                                    const ByteReader& block, const FrameBaseState& frame_base);
+                                    const ByteReader& block, const FrameBaseState& frame_base,
+                                    const CfaRules& frame = {});
 
 /// The frame-base state a DW_FORM_block1 DW_AT_frame_base sets: op and
 /// operands of its first operation. In a foreign unit a frame base of
-/// DW_OP_call_frame_cfa is the target's stack pointer as it stood at the
-/// call, so its locals are named relative to that register
-/// (DW_OP_breg<SP>).
+/// DW_OP_call_frame_cfa keeps that op: its locals are placed by the
+/// function's CFA rules.
 FrameBaseState FrameBaseFromBlock(const DwarfRun& dwarf, const UnitReadContext& unit,
                                   const ByteReader& block);
 
@@ -145,8 +154,12 @@ bool LabelBlockAddress(const DwarfRun& dwarf, const UnitReadContext& unit, const
 /// 0, regn unchanged). In a foreign unit the list is read as the DWARF
 /// standard writes it: from .debug_loc (DWARF 2 to 4, two-byte expression
 /// lengths, base-address selection entries) or, in a DWARF 5 unit, from
-/// .debug_loclists at that offset from the section start.
+/// .debug_loclists at that offset from the section start; its entries
+/// without a place give no rows, the register fields come from the first
+/// row that has a register code, and entries at DW_OP_fbreg are placed by
+/// the CFA rules in `frame`.
 void ApplyLocationList(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
-                       std::uint32_t list_offset, std::uint32_t base, SymbolRecord& record);
+                       std::uint32_t list_offset, std::uint32_t base, SymbolRecord& record,
+                       const CfaRules& frame = {});
 
 }  // namespace quenmar::dwarf

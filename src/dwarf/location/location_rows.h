@@ -2,10 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/byte_reader.h"
 #include "common/output_file.h"
 #include "dwarf/dwarf_run.h"
+#include "dwarf/location/frame_places.h"
 #include "dwarf/location/location.h"
 
 namespace quenmar::dwarf {
@@ -21,11 +23,16 @@ struct ListEntryRange {
 /// The rows of one location list being read, whatever section and dialect
 /// it comes from: every operation of an entry's expression is traced and
 /// becomes a row (rows run on across the entries; the position within the
-/// entry starts again at 0) until the 48 rows are full.
+/// entry starts again at 0) until the 48 rows are full. In a foreign unit
+/// an entry whose value has no place (a computed value, an empty or
+/// composite expression other than two register pieces) is traced but
+/// gives no rows; a DW_OP_fbreg entry under a
+/// DW_OP_call_frame_cfa frame base gives one row per call-frame rule.
 class LocationRows {
  public:
-  LocationRows(DwarfRun& dwarf, OutputFile* trace, FlocTable& table, const OperationSet& ops)
-      : dwarf_(dwarf), trace_(trace), table_(table), ops_(ops) {}
+  LocationRows(DwarfRun& dwarf, OutputFile* trace, FlocTable& table, const OperationSet& ops,
+               const CfaRules* frame = nullptr)
+      : dwarf_(dwarf), trace_(trace), table_(table), ops_(ops), frame_(frame) {}
 
   struct Decoded {
     std::size_t next = 0;  // after the last operation decoded
@@ -38,15 +45,23 @@ class LocationRows {
                            const ListEntryRange& entry);
 
  private:
-  void TraceOperation(bool first, const ListEntryRange& entry);
+  struct DecodedOp {
+    std::uint8_t code = 0;
+    LocationOp op;
+    std::string text;
+  };
+  void TraceOperation(bool first, const ListEntryRange& entry, const std::string& text);
   void StoreRow(std::uint32_t position, const ListEntryRange& entry, const LocationOp& op);
+  void StoreEntry(const ListEntryRange& entry);
+  bool StoreFrameRows(const ListEntryRange& entry);
 
   DwarfRun& dwarf_;
   OutputFile* trace_;
   FlocTable& table_;
   OperationSet ops_;
+  const CfaRules* frame_;
   std::size_t row_ = 0;
-  std::string text_;
+  std::vector<DecodedOp> entry_ops_;
 };
 
 }  // namespace quenmar::dwarf

@@ -34,9 +34,10 @@ struct ListAddress {
 class LocListsReader {
  public:
   LocListsReader(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
-                 std::uint32_t base, FlocTable& table, const ByteReader& section)
+                 std::uint32_t base, FlocTable& table, const ByteReader& section,
+                 const CfaRules* frame)
       : ops_(OperationSetOf(dwarf, unit)),
-        rows_(dwarf, trace, table, ops_),
+        rows_(dwarf, trace, table, ops_, frame),
         section_(section),
         base_{base} {}
 
@@ -148,8 +149,8 @@ class LocListsReader {
 
 std::size_t ReadLocLists(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
                          std::uint32_t base, FlocTable& table, const ByteReader& section,
-                         std::size_t offset) {
-  LocListsReader reader(dwarf, unit, trace, base, table, section);
+                         std::size_t offset, const CfaRules* frame) {
+  LocListsReader reader(dwarf, unit, trace, base, table, section, frame);
   return reader.Read(offset);
 }
 

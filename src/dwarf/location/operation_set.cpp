@@ -24,6 +24,7 @@ OperationSet OperationSetOf(const DwarfRun& dwarf, const UnitReadContext& unit) 
   ops.address_size = dwarf.inputs.elf.dwarf.address_size;
   ops.target = TargetFor(dwarf.inputs.elf.header.e_machine);
   ops.foreign = unit.decodes_standard_operations();
+  ops.whole_expressions = unit.places_by_whole_expression();
   if (ops.foreign) {
     ops.addresses.bytes = dwarf.inputs.later.addr.bytes;
     ops.addresses.base = unit.dialect.addr_base;

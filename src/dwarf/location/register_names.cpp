@@ -123,14 +123,6 @@ TargetFamily TargetFor(std::uint32_t e_machine) {
   }
 }
 
-std::uint32_t StackPointerRegister(TargetFamily target) {
-  switch (target) {
-    case TargetFamily::kRx: return 0;   // R0 is SP
-    case TargetFamily::kSh: return 15;  // R15
-    default: return 7;                  // R7 / ER7 on the H8 family
-  }
-}
-
 bool FormatRegisterName(TargetFamily target, FixedText<32>& text, std::uint32_t code,
                         std::int32_t operand1, std::int32_t operand2) {
   const bool extended = target == TargetFamily::kExtended;

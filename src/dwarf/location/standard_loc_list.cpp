@@ -13,8 +13,9 @@ constexpr unsigned kExpressionLengthSize = 2;
 class StandardListReader {
  public:
   StandardListReader(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
-                     std::uint32_t base, FlocTable& table, const ByteReader& section)
-      : rows_(dwarf, trace, table, OperationSetOf(dwarf, unit)),
+                     std::uint32_t base, FlocTable& table, const ByteReader& section,
+                     const CfaRules* frame)
+      : rows_(dwarf, trace, table, OperationSetOf(dwarf, unit), frame),
         base_(base),
         section_(section),
         address_size_(dwarf.inputs.elf.dwarf.address_size) {}
@@ -77,8 +78,8 @@ class StandardListReader {
 
 std::size_t ReadStandardLocList(DwarfRun& dwarf, const UnitReadContext& unit, OutputFile* trace,
                                 std::uint32_t base, FlocTable& table, const ByteReader& section,
-                                std::size_t offset) {
-  StandardListReader reader(dwarf, unit, trace, base, table, section);
+                                std::size_t offset, const CfaRules* frame) {
+  StandardListReader reader(dwarf, unit, trace, base, table, section, frame);
   return reader.Read(offset);
 }
 

@@ -31,9 +31,21 @@ inline constexpr int kMaxConversionDepth = 256;
 struct UnitContext {
   std::uint32_t unit_low = 0;
   std::uint32_t unit_high = 0;
+  /// The compile unit's DW_AT_low_pc: the base address of its location and
+  /// range lists, which stays when a foreign unit's DW_AT_ranges move
+  /// unit_low to the lowest range start.
+  std::uint32_t unit_base = 0;
   std::uint32_t function_low = 0;
   std::uint32_t function_high = 0;
   FrameBaseState frame_base;
+  /// The CFA rules over the current function when its frame base is
+  /// DW_OP_call_frame_cfa, read when its entry is complete.
+  CfaRules cfa_rules;
+  /// The range of the innermost lexical block of a foreign unit met since
+  /// the function began (0, 0: the function's own): its frame locals hold
+  /// only there.
+  std::uint32_t scope_low = 0;
+  std::uint32_t scope_high = 0;
   FixedText<257> unit_name;
   FixedText<257> function_name;
   /// A foreign compile unit's DW_AT_ranges offset: its list is read once the

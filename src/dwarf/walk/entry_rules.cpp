@@ -2,6 +2,8 @@
 // parameters, labels and lexical blocks do to record 0 and the unit context.
 #include "common/text_match.h"
 #include "dwarf/format/dwarf_codes.h"
+#include "dwarf/location/frame_places.h"
+#include "dwarf/location/location_codes.h"
 #include "dwarf/walk/entry_rules.h"
 
 namespace quenmar::dwarf {
@@ -11,9 +13,12 @@ constexpr std::size_t kMaxProgramNameChars = 255;
 
 SymbolRecord& Record0(DebugInfoWalk& walk) { return walk.state.table[0]; }
 
-// A block attribute's bytes; past the block the value area reads zero.
+// A block attribute's bytes (those the value area holds); past them the
+// reader gives zero, as the rest of the area would.
 ByteReader BlockOf(const DebugInfoWalk& walk, const AttributeRead& read) {
-  return read.value.AreaReader(walk.reader().byte_order_flag());
+  const ByteReader area = read.value.AreaReader(walk.reader().byte_order_flag());
+  return ByteReader(area.Bytes(0, std::min<std::size_t>(read.value.length, area.size())),
+                    area.byte_order_flag());
 }
 
 void SetFunctionRange(DebugInfoWalk& walk, SymbolRecord& record) {
@@ -46,7 +51,7 @@ void CompileUnitRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribu
       return;
     case kAtLowPc:
       if (form != kFormAddr) return;
-      walk.unit.unit_low = record.fstart = read.value.Number();
+      walk.unit.unit_base = walk.unit.unit_low = record.fstart = read.value.Number();
       return;
     case kAtHighPc:
       if (form == kFormAddr) {
@@ -70,9 +75,10 @@ void FrameBaseRule(DebugInfoWalk& walk, const AttributeRead& read) {
   if (FormOf(read) == kFormData4) {
     walk.state.record0_rows = true;
     ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(),
-                      walk.unit.unit_low, Record0(walk));
+                      walk.unit.unit_base, Record0(walk));
   } else if (FormOf(read) == kFormBlock1) {
     walk.unit.frame_base = FrameBaseFromBlock(walk.dwarf, walk.unit_read, BlockOf(walk, read));
+    walk.unit.cfa_rules.clear();
   }
 }
 
@@ -93,7 +99,7 @@ void SubprogramLowPc(DebugInfoWalk& walk, std::uint32_t address) {
 // A function that the compiler split into parts: its entry is where the
 // first range begins, its range spans all parts.
 void SubprogramRanges(DebugInfoWalk& walk, std::uint32_t offset) {
-  const RangeSpan span = RangesOf(walk, offset, walk.unit.unit_low);
+  const RangeSpan span = RangesOf(walk, offset, walk.unit.unit_base);
   if (!span.found) return;
   if (Record0(walk).located == 0) SubprogramLowPc(walk, span.first_begin);
   walk.unit.function_low = span.low;
@@ -107,6 +113,7 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kAtDeclFile:
       walk.unit.function_low = walk.unit.function_high = 0;
       walk.unit.frame_base = {};
+      walk.unit.cfa_rules.clear();
       return;
     case kAtName:
       if (form != kFormString) return;
@@ -148,10 +155,18 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
   }
 }
 
+// The CFA rules where a single-expression local holds: its function's, cut
+// to the innermost lexical block with a range.
+CfaRules ScopeCfaRules(const DebugInfoWalk& walk) {
+  const UnitContext& unit = walk.unit;
+  if (unit.scope_low >= unit.scope_high) return unit.cfa_rules;
+  return RulesWithin(unit.cfa_rules, unit.scope_low, unit.scope_high);
+}
+
 void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
-  const BlockLocation where =
-      ClassifyLocationBlock(walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base);
+  const BlockLocation where = ClassifyLocationBlock(
+      walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base, ScopeCfaRules(walk));
   switch (where.kind) {
     case BlockLocation::Kind::kNoEffect:
       return;
@@ -186,6 +201,10 @@ void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
         record.regop2 = where.regop2;
       }
       record.regn = where.regn.view();
+      if (where.rows[0].end != 0) {
+        record.floc = where.rows;
+        walk.state.record0_rows = true;
+      }
       return;
   }
 }
@@ -196,8 +215,8 @@ void ApplyListLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   record.ident = kIdentLocalRegister;
   SetFunctionRange(walk, record);
   walk.state.record0_rows = true;
-  ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(), walk.unit.unit_low,
-                    record);
+  ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(), walk.unit.unit_base,
+                    record, walk.unit.cfa_rules);
 }
 
 void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
@@ -267,17 +286,69 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   }
 }
 
+// A lexical block ends the vendor function range of the locals after it.
+// In a foreign unit its own range (low_pc with high_pc, or ranges) is the
+// scope of its frame locals.
+void LexicalBlockRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  UnitContext& unit = walk.unit;
+  unit.function_low = unit.function_high = 0;
+  if (!walk.unit_read.reads_standard_program_attributes()) return;
+  const std::uint32_t form = FormOf(read);
+  std::uint32_t length = 0;
+  switch (read.attribute_spec.attribute) {
+    case kAtLowPc:
+      if (form == kFormAddr) unit.scope_low = read.value.Number();
+      return;
+    case kAtHighPc:
+      if (form == kFormAddr) {
+        unit.scope_high = read.value.Number();
+      } else if (ForeignConstant(walk, read, length)) {
+        unit.scope_high = unit.scope_low + length;
+      }
+      return;
+    case kAtRanges:
+      if (form == kFormData4) {
+        const RangeSpan span = RangesOf(walk, read.value.Number(), unit.unit_base);
+        if (span.found) {
+          unit.scope_low = span.low;
+          unit.scope_high = span.high;
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void CloseForeignUnitEntry(DebugInfoWalk& walk) {
   if (!walk.unit.has_unit_ranges) return;
-  const RangeSpan span = RangesOf(walk, walk.unit.unit_ranges, walk.unit.unit_low);
+  const RangeSpan span = RangesOf(walk, walk.unit.unit_ranges, walk.unit.unit_base);
   if (!span.found) return;
   walk.unit.unit_low = Record0(walk).fstart = span.low;
   walk.unit.unit_high = Record0(walk).fend = span.high;
 }
 
+namespace {
+
+// The CFA rules of a function whose frame base is DW_OP_call_frame_cfa,
+// once its entry address and range are known; its locals follow, in the
+// function's own scope until a lexical block narrows it.
+void ReadCallFrameRules(DebugInfoWalk& walk) {
+  UnitContext& unit = walk.unit;
+  unit.scope_low = unit.scope_high = 0;
+  if (!walk.unit_read.has_call_frame_frame_base() || unit.frame_base.op != kOpCallFrameCfa) return;
+  const SymbolRecord& record = Record0(walk);
+  const std::uint32_t entry = record.located != 0 ? record.location : unit.function_low;
+  unit.cfa_rules =
+      FunctionCfaRules(walk.dwarf.inputs.frames, entry, unit.function_low, unit.function_high);
+}
+
+}  // namespace
+
 void CloseForeignSubprogram(DebugInfoWalk& walk) {
+  ReadCallFrameRules(walk);
   const SymbolRecord& record = Record0(walk);
   const bool program = record.ident == kIdentProgram || record.ident == kIdentStaticProgram;
   if (record.located == 0 || !program) return;
@@ -322,9 +393,7 @@ void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kTagVariable:
     case kTagFormalParameter: return VariableRule(walk, place, read);
     case kTagLabel: return LabelRule(walk, read);
-    case kTagLexicalBlock:
-      walk.unit.function_low = walk.unit.function_high = 0;
-      return;
+    case kTagLexicalBlock: return LexicalBlockRule(walk, read);
     default:
       return;
   }

@@ -52,8 +52,8 @@ TEST(ForeignClassify, IndexedAddressesLocateLikeDwOpAddr) {
   const std::vector<Case> cases = {
       {"addrx", LocationExpr().Addrx(1).bytes(), true, Kind::kAddress, 0x9000},
       {"GNU_addr_index", LocationExpr().Addrx(0, 0xFB).bytes(), true, Kind::kAddress, 0x8000},
-      {"addrx then more operations", LocationExpr().Addrx(0).Op(0x9F).bytes(), true,
-       Kind::kAddress, 0x8000},
+      {"addrx then stack_value: a value, no place", LocationExpr().Addrx(0).Op(0x9F).bytes(), true,
+       Kind::kNon, 0},
       {"addrx past the table", LocationExpr().Addrx(2).bytes(), true, Kind::kNoEffect, 0},
       {"constx is no address", LocationExpr().Addrx(1, 0xA2).bytes(), true, Kind::kNoEffect, 0},
       {"addrx in a vendor unit", LocationExpr().Addrx(1).bytes(), false, Kind::kNoEffect, 0},
@@ -93,11 +93,12 @@ TEST(ForeignClassify, LabelsTakeIndexedAddressesAndConstants) {
   }
 }
 
-// GCC's frame base DW_OP_call_frame_cfa is the stack pointer as it stood at
-// the call: a DW_OP_fbreg local becomes LOCAL_F relative to the target's
-// stack pointer register. A vendor unit does not know the operation and
-// keeps the bare frame-base form.
-TEST(ForeignClassify, CallFrameCfaFrameBaseIsTheStackPointerAtTheCall) {
+// GCC's frame base DW_OP_call_frame_cfa is the CFA, which only the
+// function's call-frame information places: without a CFA rule for the
+// function a DW_OP_fbreg local keeps the bare frame-base form, never a
+// stack-pointer offset that ignores the frame. A vendor unit does not know
+// the operation and keeps the bare form too.
+TEST(ForeignClassify, CallFrameCfaFrameBaseWithoutCallFrameRulesIsTheUnknownFrame) {
   struct Case {
     std::uint16_t machine;
     bool foreign;
@@ -105,8 +106,8 @@ TEST(ForeignClassify, CallFrameCfaFrameBaseIsTheStackPointerAtTheCall) {
     const char* regn;
   };
   const Case cases[] = {
-      {kRx, true, 0x70, "@(.-12+R0)"},   {kSh, true, 0x7F, "@(.-12+R15)"},
-      {kH8_300, true, 0x77, "@(.-12+R7)"}, {kH8s, true, 0x77, "@(.-12+ER7)"},
+      {kRx, true, 0x91, "@(.-12+FB)"},   {kSh, true, 0x91, "@(.-12+FB)"},
+      {kH8_300, true, 0x91, "@(.-12+FB)"}, {kH8s, true, 0x91, "@(.-12+FB)"},
       {kSh, false, 0x91, "@(.-12+FB)"},  {kRx, false, 0x91, "@(.-12+FB)"},
   };
   for (const Case& c : cases) {

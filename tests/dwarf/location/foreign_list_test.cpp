@@ -54,7 +54,8 @@ SymbolRecord ApplyList(ForeignLocationFixture& f, std::uint32_t offset) {
 
 // A foreign .debug_loc list: two-byte expression lengths on every target and
 // version, offsets from the unit's base address, and a base-address
-// selection entry that moves the base for the entries after it.
+// selection entry that moves the base for the entries after it. The entry
+// after the selection holds a computed value (DW_OP_stack_value): no rows.
 TEST(ForeignLocList, StandardListOnEveryTargetAndVersion) {
   for (std::uint16_t machine : {kSh, kRx, kH8s}) {
     for (std::uint32_t version : {2u, 3u, 4u}) {
@@ -69,10 +70,7 @@ TEST(ForeignLocList, StandardListOnEveryTargetAndVersion) {
             .End();
         ForeignLocationFixture f(machine, big_endian, version, {loc.bytes()});
         const SymbolRecord record = ApplyList(f, 0);
-        ExpectRows(record, {{0, 0x1010, 0x1020, 0x55, 0, 0},
-                            {0, 0x4000, 0x4008, 0x7F, -4, 0},
-                            {1, 0x4000, 0x4008, 0, 0, 0},
-                            {2, 0x4000, 0x4008, 0x93, 4, 0}});
+        ExpectRows(record, {{0, 0x1010, 0x1020, 0x55, 0, 0}});
         EXPECT_EQ(record.regcode, 0x55u);
       }
     }
