@@ -113,7 +113,7 @@ void LinePass::ScanSequenceEnds(std::size_t from) {
   ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
     sequence_ends_.ScanEnds(reader, header);
   });
-  sequence_ends_.PrepareRows();
+  sequence_ends_.Resolve();
   ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
     sequence_ends_.ScanRows(reader, header);
   });

@@ -93,6 +93,17 @@ TEST(LineEndRows, NoEndRowOnAnotherSequencesRow) {
                                      "+0x00000114    32\n+0x00000116    33\n" +
                                          std::string(kRowsOfF))});
   }
+  {
+    // f's end is the last row of a sequence before it.
+    LineUnitBuilder unit = GccUnit("m.c");
+    unit.SetAddress(0xF0).AdvanceLine(29).Copy().AdvancePc(0x14).AdvanceLine(1).Copy();
+    unit.AdvancePc(2).EndSequence();
+    AddF(unit);
+    cases.push_back({"the last row of another sequence", {unit},
+                     Sequence("m.c", "+0x000000F0    30\n+0x00000104    31\n"
+                                     "+0x00000106    32\n" +
+                                         std::string(kRowsOfF))});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LinePassHarness h;
