@@ -4,6 +4,7 @@
 // scan that finds where other sequences have rows.
 #include <cstdint>
 
+#include "dwarf/format/dwarf_codes.h"
 #include "dwarf/line/line_opcode.h"
 #include "dwarf/line/standard_header.h"
 
@@ -69,8 +70,6 @@ class StandardLineMachine {
   }
 
  private:
-  static constexpr std::uint8_t kSetDiscriminator = 4;
-
   void ApplyExtended(const LineOp& op) {
     switch (op.sub_opcode) {
       case kEndSequence:
