@@ -1,5 +1,7 @@
 #include "elf/symbol_table.h"
 
+#include <algorithm>
+
 #include "common/dump_format.h"
 
 namespace quenmar::elf {
@@ -69,6 +71,37 @@ std::optional<std::uint32_t> ElfSymbolTable::FindValue(std::string_view name) co
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> ElfSymbolTable::FindExactValue(std::string_view name) const {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) return values_[i];
+  }
+  return std::nullopt;
+}
+
+std::vector<ElfSymbolEntry> ElfSymbolTable::EntriesAt(std::uint32_t address) const {
+  const auto below = [this](std::uint32_t entry, std::uint32_t value) {
+    return values_[entry] < value;
+  };
+  std::vector<ElfSymbolEntry> entries;
+  for (auto it = std::lower_bound(by_value_.begin(), by_value_.end(), address, below);
+       it != by_value_.end() && values_[*it] == address; ++it) {
+    entries.push_back({names_[*it], values_[*it], bindings_[*it]});
+  }
+  return entries;
+}
+
+void ElfSymbolTable::Add(std::string_view name, std::uint32_t value, std::uint8_t binding) {
+  if (names_.size() >= kCapacity) return;
+  const auto entry = static_cast<std::uint32_t>(names_.size());
+  names_.emplace_back(name);
+  values_.push_back(value);
+  bindings_.push_back(binding);
+  const auto above = [this](std::uint32_t wanted, std::uint32_t other) {
+    return values_[wanted] < values_[other];
+  };
+  by_value_.insert(std::upper_bound(by_value_.begin(), by_value_.end(), entry, above), entry);
+}
+
 void GetDebugSymTabAll(RunContext& run, const ByteReader& reader, const ElfFile& elf,
                        ElfSymbolTable& table, OutputFile& symbol_file) {
   table.Clear();
@@ -91,10 +124,8 @@ void GetDebugSymTabAll(RunContext& run, const ByteReader& reader, const ElfFile&
     const std::string name = SymbolName(reader, elf, symbol);
     run.TraceFormat(&symbol_file, "# 0x%08X %s 0x%04X %s\n", symbol.st_value,
                     SymbolTypeText(symbol.st_info), symbol.st_size, name.c_str());
-    if (table.names_.size() < ElfSymbolTable::kCapacity) {
-      table.names_.emplace_back(name.substr(0, kMaxNameChars));
-      table.values_.push_back(symbol.st_value);
-    }
+    table.Add(std::string_view(name).substr(0, kMaxNameChars), symbol.st_value,
+              static_cast<std::uint8_t>(symbol.st_info >> 4));
   }
 }
 

@@ -57,6 +57,30 @@ TEST(ElfSymbolTable, FirstEntryInTableOrderWins) {
   EXPECT_EQ(s.table.FindValue("counter2"), 0x20u);
 }
 
+// st_info 0x12: a global function; 0x02 a local one; 0x22 a weak one.
+TEST(ElfSymbolTable, ExactNamesAndTheEntriesAtAnAddress) {
+  ElfBuilder builder(true);
+  builder.AddSymbol({"_counter2", 0x20, 4, 0x11, 1})
+      .AddSymbol({"f.part.0", 0x1060, 0x84, 0x02, 1})
+      .AddSymbol({"_counter", 0x10, 4, 0x11, 1})
+      .AddSymbol({"f_alias", 0x1060, 0x84, 0x22, 1})
+      .AddSymbol({"g", 0x1000, 0x20, 0x12, 1});
+  SymTabRun s(builder.Build());
+  EXPECT_EQ(s.table.FindExactValue("counter"), 0x10u);
+  EXPECT_EQ(s.table.FindValue("counter"), 0x20u);
+  EXPECT_EQ(s.table.FindExactValue("f"), std::nullopt);
+  EXPECT_EQ(s.table.FindExactValue("_counter"), std::nullopt);  // stored without its underscore
+  const std::vector<ElfSymbolEntry> at_clone = s.table.EntriesAt(0x1060);
+  ASSERT_EQ(at_clone.size(), 2u);  // in table order
+  EXPECT_EQ(at_clone[0].name, "f.part.0");
+  EXPECT_EQ(at_clone[0].binding, kBindLocal);
+  EXPECT_EQ(at_clone[1].name, "f_alias");
+  EXPECT_EQ(at_clone[1].binding, 2u);
+  ASSERT_EQ(s.table.EntriesAt(0x1000).size(), 1u);
+  EXPECT_EQ(s.table.EntriesAt(0x1000)[0].binding, kBindGlobal);
+  EXPECT_TRUE(s.table.EntriesAt(0x1004).empty());
+}
+
 TEST(ElfSymbolTable, TraceLines) {
   ElfBuilder builder(true);
   builder.AddSymbol({"_f%s", 0x1234, 0x10, 0x12, 1});  // global function; "%" is not a directive

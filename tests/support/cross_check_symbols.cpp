@@ -2,6 +2,8 @@
 // places are compared by cross_check_places.cpp).
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -16,6 +18,41 @@ std::string RecordName(const DwarfFacts& facts, const DieFact& die) {
   if (ForeignEntry(facts, die)) return facts.QualifiedNameOf(die).substr(0, 256);
   const std::string name = facts.NameOf(die);
   return name.substr(0, std::min<std::size_t>(name.find('('), 255));
+}
+
+// GCC writes a clone (f.part.0, f.isra.0, f.constprop.0, f.cold) as a
+// concrete instance of f at the clone's address: the ELF symbol there names
+// the function, and is local or not. The clone's name is f's, or f's
+// linkage name, followed by the marker.
+struct CloneSymbol {
+  std::string suffix;
+  bool local = false;
+};
+
+std::optional<CloneSymbol> CloneAt(const DwarfFacts& facts, const DieFact& die,
+                                   std::uint32_t entry) {
+  std::set<std::string> own;
+  const std::string name = facts.NameOf(die);
+  own.insert(name);
+  own.insert("_" + name);
+  for (const char* attribute : {"DW_AT_linkage_name", "DW_AT_MIPS_linkage_name"}) {
+    if (const DieFact* holder = facts.WithAttribute(die, attribute)) {
+      own.insert(holder->Text(attribute));
+    }
+  }
+  static const std::regex kMarker(R"(\.(part|isra|constprop)\.|\.cold)");
+  std::optional<CloneSymbol> clone;
+  for (const ElfFunctionSymbol& symbol : facts.elf_functions) {
+    if (symbol.value != entry) continue;
+    if (own.count(symbol.name) != 0) return std::nullopt;
+    std::smatch marker;
+    if (clone || !std::regex_search(symbol.name, marker, kMarker)) continue;
+    const std::size_t at = static_cast<std::size_t>(marker.position(0));
+    if (own.count(symbol.name.substr(0, at)) != 0) {
+      clone = CloneSymbol{symbol.name.substr(at), symbol.local};
+    }
+  }
+  return clone;
 }
 
 using Symbol = std::tuple<std::string, std::string, std::uint32_t>;  // ident, name, address
@@ -80,6 +117,13 @@ class SymbolCheck {
     for (const FunctionFact& function : facts_.functions) {
       const DieFact& die = *facts_.Find(function.die);
       if (function.name.empty()) continue;  // a thunk known by its linkage name only
+      const std::optional<CloneSymbol> clone =
+          ForeignEntry(facts_, die) ? CloneAt(facts_, die, function.entry) : std::nullopt;
+      if (clone) {
+        expected_functions_.insert({clone->local ? "S_PROGRAM" : "PROGRAM",
+                                    RecordName(facts_, die) + clone->suffix, function.entry});
+        continue;
+      }
       expected_functions_.insert(
           {function.external ? "PROGRAM" : "S_PROGRAM", RecordName(facts_, die), function.entry});
     }

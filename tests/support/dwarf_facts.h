@@ -109,6 +109,13 @@ struct FunctionFact {
   bool external = false;
 };
 
+/// A FUNC entry of the ELF symbol table (readelf, not the DWARF decoder).
+struct ElfFunctionSymbol {
+  std::string name;  // as the table holds it, any leading underscore kept
+  std::uint32_t value = 0;
+  bool local = false;
+};
+
 struct DwarfFacts {
   std::string machine;  // the decoder's "file format" word, e.g. "elf32-sh"
   std::string error;    // set when the decoder could not be run
@@ -120,6 +127,8 @@ struct DwarfFacts {
   std::vector<LineProgramFacts> line_programs;
   std::vector<FunctionFact> functions;  // subprograms with code (an entry address)
   std::vector<CfaRow> cfa_rows;
+  /// Filled by the reader of the ELF symbols when a check needs them.
+  std::vector<ElfFunctionSymbol> elf_functions;
 
   const DieFact* Find(std::uint64_t offset) const;
   /// The compile unit that holds the entry.

@@ -63,6 +63,9 @@ class WalkHarness {
   std::vector<std::uint8_t>& image_bytes() { return image_.bytes; }
   /// The sections as GetSection would have found them, to be changed before Run().
   elf::ElfFile& elf() { return image_.elf; }
+  /// The ELF symbol table the walk looks names and addresses up in (empty
+  /// unless filled before Run()).
+  elf::ElfSymbolTable& elf_symbols() { return symbols_; }
 
  private:
   DwarfImage image_;

@@ -52,6 +52,7 @@ enum Attribute : std::uint32_t {
   kAtType = 0x49,
   // Attributes that only the units of GCC and LLVM carry among those read.
   kAtStmtList = 0x10,
+  kAtInline = 0x20,
   kAtProducer = 0x25,
   kAtAbstractOrigin = 0x31,
   kAtSpecification = 0x47,

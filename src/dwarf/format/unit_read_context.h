@@ -72,6 +72,16 @@ struct UnitReadContext {
   /// A subrange without attributes is an array of unknown bound, not a
   /// reason to drop the symbol.
   bool keeps_unbounded_subranges() const { return dialect.foreign; }
+  /// A symbol without an address takes one from the ELF symbol of exactly
+  /// its name, never from one whose name only begins with it (a GCC clone).
+  bool finds_elf_symbols_by_exact_name() const { return dialect.foreign; }
+  /// A function whose entry address carries a GCC clone's ELF symbol
+  /// (f.part.0, f.isra.0, f.constprop.0, f.cold) is named after it, and is
+  /// a static program when that symbol is local.
+  bool names_clones_after_their_elf_symbols() const { return dialect.foreign; }
+  /// An abstract instance (DW_AT_inline) without code of its own is no
+  /// function of the program: its concrete instances are.
+  bool skips_abstract_instances() const { return dialect.foreign; }
 
   /// The value reader of a unit that reads standard forms.
   ForeignForms forms() const { return ForeignForms{dialect, *later, address_size}; }

@@ -46,6 +46,9 @@ LinePass::LinePass(RunContext& run, const LineInput& input, OutputFile& line_wor
 
 void LinePass::ReadSection(std::size_t start, std::size_t end) {
   includes_.Clear();
+  sequence_ends_.Clear();
+  sequence_ends_read_ = false;
+  section_end_ = end;
   int ordinal = 0;
   for (std::size_t pos = start; pos < end; ++ordinal) {
     rows_.Clear();
@@ -62,7 +65,9 @@ void LinePass::ReadSection(std::size_t start, std::size_t end) {
 
 std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
   const std::uint32_t version = LineProgramVersion(input_.reader, unit_start);
-  const std::size_t stop = DecodedAsStandard(input_, version, unit_start)
+  const bool standard = DecodedAsStandard(input_, version, unit_start);
+  if (standard && !sequence_ends_read_) ScanSequenceEnds(unit_start);
+  const std::size_t stop = standard
                                ? ReadStandardUnit(unit_start)
                                : ReadVendorUnit(ReadLineUnitHeader(input_.reader, unit_start));
   for (const FileEntry& file : unit_.files) {
@@ -71,19 +76,59 @@ std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
   return stop;
 }
 
+namespace {
+
+// A unit_length reaching past the end of the file ends the program there.
+std::size_t VendorProgramEnd(const ByteReader& reader, const LineUnitHeader& header) {
+  return reader.ClampEnd(header.unit_start, 4 + std::size_t{header.unit_length});
+}
+
+}  // namespace
+
+template <typename Scan>
+void LinePass::ForEachStandardProgram(std::size_t from, Scan&& scan) {
+  const ByteReader& reader = input_.reader;
+  LineProgramSettings settings;
+  settings.dwarf_version = input_.dwarf_version;
+  settings.address_size = input_.address_size;
+  for (std::size_t pos = from; pos < section_end_;) {
+    const std::uint32_t version = LineProgramVersion(reader, pos);
+    if (DecodedAsStandard(input_, version, pos)) {
+      const StandardLineHeader header = ReadStandardLineHeader(reader, pos);
+      scan(header);
+      pos = header.unit_end;
+    } else {
+      const LineUnitHeader header = ReadLineUnitHeader(reader, pos);
+      pos = LineProgramStop(reader, settings, header.program_start(),
+                            VendorProgramEnd(reader, header));
+    }
+  }
+}
+
+// Sequences of vendor programs, and of programs before the first one read
+// by DWARF's rules, are not counted: their end rows keep their rules.
+void LinePass::ScanSequenceEnds(std::size_t from) {
+  sequence_ends_read_ = true;
+  const ByteReader& reader = input_.reader;
+  ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
+    sequence_ends_.ScanEnds(reader, header);
+  });
+  sequence_ends_.Resolve();
+  ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
+    sequence_ends_.ScanRows(reader, header);
+  });
+}
+
 std::size_t LinePass::ReadVendorUnit(const LineUnitHeader& header) {
   const ByteReader& reader = input_.reader;
-  const std::size_t unit_start = header.unit_start;
   TraceLineUnitHeader(run_, file_, reader, header);
   unit_.Clear();
   const std::size_t files_start =
       ReadDirectoryTable(run_, file_, reader, header.directory_offset(), unit_);
   ReadFileTable(run_, file_, reader, files_start, unit_);
 
-  // A unit_length reaching past the end of the file ends the program there.
-  const std::size_t program_end = reader.ClampEnd(unit_start, 4 + std::size_t{header.unit_length});
   return RunLineProgram(reader, SettingsFor(header), LineProgramOutput{run_, file_, rows_, files_},
-                        header.program_start(), program_end);
+                        header.program_start(), VendorProgramEnd(reader, header));
 }
 
 // The next unit starts where this one ends, wherever its program stopped.
@@ -95,7 +140,7 @@ std::size_t LinePass::ReadStandardUnit(std::size_t unit_start) {
   ReadStandardTables(run_, file_, reader, header, LineStringSections{input_.line_str, input_.str},
                      unit_);
   RunStandardLineProgram(reader, header, unit_, LineProgramOutput{run_, file_, rows_, files_},
-                         header.program_start, header.unit_end);
+                         sequence_ends_, header.program_start, header.unit_end);
   return header.unit_end;
 }
 

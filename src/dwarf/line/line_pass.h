@@ -11,6 +11,7 @@
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
 #include "dwarf/line/line_rows.h"
+#include "dwarf/line/sequence_ends.h"
 #include "elf/elf_file.h"
 
 namespace quenmar::dwarf {
@@ -66,6 +67,13 @@ class LinePass {
   std::size_t ReadVendorUnit(const LineUnitHeader& header);
   std::size_t ReadStandardUnit(std::size_t unit_start);
   LineProgramSettings SettingsFor(const LineUnitHeader& header);
+  /// Before the first program read by DWARF's rules: reads the sequence
+  /// ends of it and of every program after it up to the section's end.
+  void ScanSequenceEnds(std::size_t from);
+  /// Calls `scan` with the header of each such program from `from` on,
+  /// stepping over the others as ReadLineUnit does.
+  template <typename Scan>
+  void ForEachStandardProgram(std::size_t from, Scan&& scan);
 
   RunContext& run_;
   const LineInput& input_;
@@ -75,6 +83,9 @@ class LinePass {
   IncludeFileList includes_;
   LineFileWriter files_;
   SpecialStepTable special_steps_;
+  SequenceEnds sequence_ends_;
+  bool sequence_ends_read_ = false;
+  std::size_t section_end_ = 0;
 };
 
 }  // namespace quenmar::dwarf

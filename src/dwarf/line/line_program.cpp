@@ -160,4 +160,11 @@ std::size_t RunLineProgram(const ByteReader& reader, const LineProgramSettings& 
   return LineProgramRun(reader, settings, out).Run(start, end);
 }
 
+std::size_t LineProgramStop(const ByteReader& reader, const LineProgramSettings& settings,
+                            std::size_t start, std::size_t end) {
+  std::size_t pos = start;
+  while (pos < end) pos = DecodeLineOp(reader, pos, settings.dwarf_version, settings.address_size).next;
+  return pos;
+}
+
 }  // namespace quenmar::dwarf

@@ -44,4 +44,9 @@ struct LineProgramOutput {
 std::size_t RunLineProgram(const ByteReader& reader, const LineProgramSettings& settings,
                            LineProgramOutput out, std::size_t start, std::size_t end);
 
+/// Where RunLineProgram stops decoding [start, end): after the opcode that
+/// reaches `end`.
+std::size_t LineProgramStop(const ByteReader& reader, const LineProgramSettings& settings,
+                            std::size_t start, std::size_t end);
+
 }  // namespace quenmar::dwarf

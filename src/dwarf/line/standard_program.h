@@ -4,6 +4,7 @@
 #include "common/byte_reader.h"
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
+#include "dwarf/line/sequence_ends.h"
 #include "dwarf/line/standard_header.h"
 
 namespace quenmar::dwarf {
@@ -14,9 +15,10 @@ namespace quenmar::dwarf {
 /// each goes to the file in effect: the rows of one file wait until the
 /// program switches files or ends a sequence, and are written after that
 /// file's directory and file lines. DW_LNE_define_file adds to `unit`.
-/// Returns where decoding stopped.
+/// A sequence's end row is left out when `ends` says another sequence has
+/// a row at its end address. Returns where decoding stopped.
 std::size_t RunStandardLineProgram(const ByteReader& reader, const StandardLineHeader& header,
-                                   LineUnitTables& unit, LineProgramOutput out, std::size_t start,
-                                   std::size_t end);
+                                   LineUnitTables& unit, LineProgramOutput out,
+                                   SequenceEnds& ends, std::size_t start, std::size_t end);
 
 }  // namespace quenmar::dwarf

@@ -116,6 +116,12 @@ struct SymbolState {
   /// The member store reached its limit earlier in this walk: from then on
   /// the rules act as if -x and -z were given (MemberSwitchOn).
   bool member_limit_reached = false;
+  /// For the unit being walked: a symbol without an address takes the value
+  /// of the ELF symbol of exactly its name, not of the first one whose name
+  /// begins with it.
+  bool exact_elf_names = false;
+  /// The entry is an abstract instance (DW_AT_inline).
+  bool abstract_instance = false;
 
   bool alive() const { return !table[0].name.empty(); }
   void Drop() { table[0].name.clear(); }

@@ -40,7 +40,10 @@ bool SymbolWanted(DwarfRun& dwarf, SymbolState& state) {
     return false;
   }
   if (!NeedsAddress(symbol.ident)) return true;
-  const std::optional<std::uint32_t> value = dwarf.inputs.elf_symbols.FindValue(symbol.name);
+  const elf::ElfSymbolTable& elf_symbols = dwarf.inputs.elf_symbols;
+  const std::optional<std::uint32_t> value = state.exact_elf_names
+                                                 ? elf_symbols.FindExactValue(symbol.name)
+                                                 : elf_symbols.FindValue(symbol.name);
   if (!value) return false;
   symbol.location = *value;
   return true;

@@ -23,7 +23,8 @@
 namespace quenmar::dwarf {
 
 /// The output test of record 0; may give a symbol without address the value
-/// of the first ELF symbol whose name begins with its name.
+/// of the first ELF symbol whose name begins with its name (of exactly its
+/// name when the state says so).
 bool SymbolWanted(DwarfRun& dwarf, SymbolState& state);
 
 /// What step 1 decided for a symbol.

@@ -134,6 +134,7 @@ bool ReadUnit(DebugInfoWalk& walk, const ChainUnit& unit) {
   TraceUnitHeader(walk, unit.header);
   walk.unit_read = MakeUnitReadContext(
       unit, walk.section_end, walk.dwarf.inputs.elf.dwarf.address_size, walk.dwarf.inputs.later);
+  walk.state.exact_elf_names = walk.unit_read.finds_elf_symbols_by_exact_name();
   if (!ParseAbbreviations(walk, unit.header.abbrev_offset)) return false;
   // A type unit describes types that others name by signature; it holds
   // no symbol of its own.

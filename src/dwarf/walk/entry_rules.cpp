@@ -9,8 +9,6 @@
 namespace quenmar::dwarf {
 namespace {
 
-constexpr std::size_t kMaxProgramNameChars = 255;
-
 SymbolRecord& Record0(DebugInfoWalk& walk) { return walk.state.table[0]; }
 
 // A block attribute's bytes (those the value area holds); past them the
@@ -149,6 +147,9 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kAtSpecification:
     case kAtAbstractOrigin:
       ApplyOrigin(walk, place, read);
+      return;
+    case kAtInline:
+      if (walk.unit_read.skips_abstract_instances()) walk.state.abstract_instance = true;
       return;
     default:
       return;
@@ -349,9 +350,14 @@ void ReadCallFrameRules(DebugInfoWalk& walk) {
 
 void CloseForeignSubprogram(DebugInfoWalk& walk) {
   ReadCallFrameRules(walk);
-  const SymbolRecord& record = Record0(walk);
+  SymbolRecord& record = Record0(walk);
+  if (walk.state.abstract_instance && record.located == 0) {
+    walk.state.Drop();
+    return;
+  }
   const bool program = record.ident == kIdentProgram || record.ident == kIdentStaticProgram;
   if (record.located == 0 || !program) return;
+  if (walk.unit_read.names_clones_after_their_elf_symbols()) NameAfterClone(walk, record);
   // LLVM writes DW_AT_external after DW_AT_low_pc: the kind follows the
   // whole entry, the function's range stays as its attributes left it.
   const std::uint32_t function_low = walk.unit.function_low;

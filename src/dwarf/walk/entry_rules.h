@@ -9,6 +9,9 @@
 
 namespace quenmar::dwarf {
 
+/// A function's name is cut to this many characters.
+inline constexpr std::size_t kMaxProgramNameChars = 255;
+
 /// Where the entry being converted stands.
 struct EntryPlace {
   const Declaration& decl;
@@ -44,8 +47,12 @@ void ApplyOrigin(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
 /// After a foreign compile unit's attributes: its DW_AT_ranges span.
 void CloseForeignUnitEntry(DebugInfoWalk& walk);
 /// After a foreign subprogram's attributes: PROGRAM or S_PROGRAM by its
-/// final external flag.
+/// final external flag; an abstract instance without code is dropped.
 void CloseForeignSubprogram(DebugInfoWalk& walk);
+/// A function whose entry address carries the ELF symbol of one of its GCC
+/// clones takes the clone's name (its own with the clone's suffix) and is
+/// external exactly when that symbol is not local.
+void NameAfterClone(DebugInfoWalk& walk, SymbolRecord& record);
 /// The span of the DW_AT_ranges list at `offset`.
 RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base);
 

@@ -1,10 +1,14 @@
 // Rules that only the units of GCC and LLVM need: values in any constant
 // form, entries completed by the declaration they specify or the abstract
-// instance they come from, ranges instead of low_pc/high_pc, and the
-// program kind decided once the whole entry is read.
+// instance they come from, ranges instead of low_pc/high_pc, the program
+// kind decided once the whole entry is read, and GCC's clones named after
+// their ELF symbols.
+#include <string>
+
 #include "dwarf/format/dwarf_codes.h"
 #include "dwarf/format/range_lists.h"
 #include "dwarf/walk/entry_rules.h"
+#include "elf/function_clones.h"
 
 namespace quenmar::dwarf {
 namespace {
@@ -64,6 +68,15 @@ void ApplyOrigin(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRe
   if (walk.unit_read.reads_standard_program_attributes() && FormOf(read) == kFormRefAddr) {
     ApplyOriginAt(walk, place, read.value.Number(), 0);
   }
+}
+
+void NameAfterClone(DebugInfoWalk& walk, SymbolRecord& record) {
+  const std::optional<elf::FunctionClone> clone =
+      elf::CloneAt(walk.dwarf.inputs.elf_symbols, record.location, record.name.view());
+  if (!clone) return;
+  const std::string name = std::string(record.name.view()) + clone->suffix;
+  record.name = std::string_view(name).substr(0, kMaxProgramNameChars);
+  record.external = clone->local ? 0 : 1;
 }
 
 RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base) {

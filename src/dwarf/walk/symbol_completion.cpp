@@ -94,6 +94,7 @@ void ResetSymbolState(DebugInfoWalk& walk) {
   state.first_member_struct.clear();
   state.struct_name_candidate.clear();
   state.member_list_token = 0;
+  state.abstract_instance = false;
   walk.records_touched = 0;
 }
 

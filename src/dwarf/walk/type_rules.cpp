@@ -269,7 +269,7 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
   }
   if (tag != kTagSubprogram) return;
   if (walk.unit_read.reads_standard_program_attributes()) CloseForeignSubprogram(walk);
-  if (!SymbolWanted(walk.dwarf, walk.state)) {
+  if (!walk.state.alive() || !SymbolWanted(walk.dwarf, walk.state)) {
     walk.state.Drop();
     walk.unit.function_name.clear();
   }

@@ -15,6 +15,7 @@
 #include "support/converted_outputs.h"
 #include "support/cross_check.h"
 #include "support/dwarf_facts.h"
+#include "support/elf_symbol_facts.h"
 #include "support/program_path.h"
 #include "support/temp_dir.h"
 #include "support/vendor_location_lists.h"
@@ -138,12 +139,28 @@ const Fault kVendorFaults[] = {
      {{"lines.unsupported", 1}}},
 };
 
+// Faults in a GCC file with clones (sensor.c at -O2): the function at a
+// clone's address is the clone, by the ELF symbol there.
+const Fault kCloneFaults[] = {
+    {"a clone under its original name",
+     [](ConvertedOutputs& o) {
+       FindRecord(o.symbols, "S_PROGRAM", "log_value.part.0")->fields["name"] = "log_value";
+     },
+     {{"functions.missing", 1}, {"functions.unsupported", 1}}},
+    {"a local clone written as PROGRAM",
+     [](ConvertedOutputs& o) {
+       FindRecord(o.symbols, "S_PROGRAM", "scale.constprop.0")->fields["ident"] = "PROGRAM";
+     },
+     {{"functions.missing", 1}, {"functions.unsupported", 1}}},
+};
+
 void ExpectFaultsSeen(const std::string& dumper, const std::string& readelf,
                       const std::string& path, std::uint16_t machine, const Fault* begin,
                       const Fault* end) {
   DwarfFacts facts = ReadDwarfFacts(dumper, path);
   if (!readelf.empty()) {
     ReadVendorLocationLists(facts, ReadSectionBytes(readelf, path, ".debug_loc"), true);
+    facts.elf_functions = ReadElfFunctionSymbols(readelf, path);
   }
   const ConvertedOutputs outputs = ConvertAndRead(path);
   const Differences before = CrossCheck({facts, outputs, machine});
@@ -183,6 +200,35 @@ TEST(CrossCheckFaults, VendorFaultsAreSeen) {
   if (CorpusDir().empty() || !std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
   ExpectFaultsSeen(tool.path, readelf.path, path, elf::kMachineSh, std::begin(kVendorFaults),
                    std::end(kVendorFaults));
+}
+
+TEST(CrossCheckFaults, ClonesAreKnownByTheirElfSymbols) {
+  const HostTool dumper = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(dumper);
+  const HostTool readelf = FindHostTool("readelf", "the cross-check fault table", "binutils");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(readelf);
+  ExpectFaultsSeen(dumper.path, readelf.path,
+                   std::string(QUENMAR_SOURCE_DIR) +
+                       "/tests/fixtures/programs/sensor_sh_gcc_O2_dwarf4_le.elf",
+                   elf::kMachineSh, std::begin(kCloneFaults), std::end(kCloneFaults));
+}
+
+TEST(ElfSymbolFacts, FunctionEntriesOfTheTable) {
+  const std::string text =
+      "Symbol table '.symtab' contains 4 entries:\n"
+      "   Num:    Value  Size Type    Bind   Vis      Ndx Name\n"
+      "     0: 00000000     0 NOTYPE  LOCAL  DEFAULT  UND \n"
+      "    17: 00001060   132 FUNC    LOCAL  DEFAULT    1 log_value.part.0\n"
+      "    18: 00080000     4 OBJECT  GLOBAL DEFAULT    3 counter\n"
+      "    27: fff0127c   376 FUNC    GLOBAL DEFAULT    1 _process_pending\n";
+  const std::vector<ElfFunctionSymbol> symbols = ParseElfSymbols(text);
+  ASSERT_EQ(symbols.size(), 2u);
+  EXPECT_EQ(symbols[0].name, "log_value.part.0");
+  EXPECT_EQ(symbols[0].value, 0x1060u);
+  EXPECT_TRUE(symbols[0].local);
+  EXPECT_EQ(symbols[1].name, "_process_pending");
+  EXPECT_EQ(symbols[1].value, 0xFFF0127Cu);
+  EXPECT_FALSE(symbols[1].local);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "elf/elf_file.h"
 #include "support/dwarf_facts.h"
 #include "support/elf_example.h"
+#include "support/elf_symbol_facts.h"
 #include "support/known_differences.h"
 #include "support/program_path.h"
 #include "support/vendor_location_lists.h"
@@ -97,6 +98,7 @@ struct Tools {
 // lists read from the section's bytes.
 testing::DwarfFacts FactsOf(const Tools& tools, const std::string& path) {
   testing::DwarfFacts facts = testing::ReadDwarfFacts(tools.dumper, path);
+  facts.elf_functions = testing::ReadElfFunctionSymbols(tools.readelf, path);
   if (Machine(path) != elf::kMachineRx) {
     testing::ReadVendorLocationLists(
         facts, testing::ReadSectionBytes(tools.readelf, path, ".debug_loc"), BigEndian(path));

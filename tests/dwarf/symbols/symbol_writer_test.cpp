@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "dwarf/symbols/symbol_writer_fixture.h"
@@ -144,6 +145,33 @@ TEST(EmitSymbol, CntTakesTheAddressOfCntMax) {
             Crlf(": index[0]\n+ nest[0]\n+ name[cnt]\n+ location[0x2004]\n+ typen[int]\n"
                  "+ ident[VARIABLE]\n+ kind[SIMPLE ]\n+ fstart[0x0]\n+ fend[0x0]\n"
                  "+ one_byte[4]\n+ total_byte[4]\n=\n"));
+}
+
+// The symbols of GCC and LLVM units: cnt is not cnt_max, nor a clone of it.
+TEST(EmitSymbol, ExactElfNamesTakeNoLongerName) {
+  const struct {
+    const char* label;
+    std::vector<const char*> elf_names;  // at 0x2000, 0x2004, ...
+    int written;
+    std::uint32_t location;
+  } cases[] = {
+      {"exact name after a longer one", {"cnt_max", "cnt"}, 1, 0x2004},
+      {"only longer names", {"cnt_max", "cnt.part.0"}, 0, 0},
+      {"no letter case folded", {"CNT"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriterRun w;
+    w.state->exact_elf_names = true;
+    std::uint32_t value = 0x2000;
+    for (const char* name : c.elf_names) {
+      w.elf_symbols.Add(name, value);
+      value += 4;
+    }
+    w.record(0) = Variable("cnt", 0, "int", 4);
+    EXPECT_EQ(EmitSymbol(w.dwarf, *w.state, w.symbol_file), c.written);
+    EXPECT_EQ(w.record(0).location, c.location);
+  }
 }
 
 TEST(EmitSymbol, UnwantedSymbolWritesNothing) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "dwarf/format/dwarf_codes.h"
 #include "dwarf/location/location_codes.h"
+#include "elf/symbol_table.h"
 #include "support/c_abbrevs.h"
 #include "support/walk_harness.h"
 
@@ -119,8 +121,16 @@ struct Converted {
   std::string console;
 };
 
-Converted Convert(const DwarfBuilder& dw) {
+// An ELF symbol the walk may look up: name, value, binding.
+struct ElfEntry {
+  const char* name;
+  std::uint32_t value;
+  std::uint8_t binding;
+};
+
+Converted Convert(const DwarfBuilder& dw, const std::vector<ElfEntry>& elf_symbols = {}) {
   WalkHarness h(dw);
+  for (const ElfEntry& e : elf_symbols) h.elf_symbols().Add(e.name, e.value, e.binding);
   h.Run();
   Converted c;
   c.console = h.console;
@@ -300,6 +310,132 @@ TEST(ForeignRules, ProgramKindFollowsTheWholeEntry) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->records[0].fstart, 0x1100u);  // the function's range: low_pc + length
     EXPECT_EQ(s->records[0].fend, 0x1180u);
+  }
+}
+
+std::vector<const EmittedSymbol*> Programs(const Converted& c) {
+  std::vector<const EmittedSymbol*> programs;
+  for (const EmittedSymbol& s : c.symbols) {
+    const std::uint32_t ident = s.records[0].ident;
+    if (ident == kIdentProgram || ident == kIdentStaticProgram) programs.push_back(&s);
+  }
+  return programs;
+}
+
+// GCC writes a clone (f.part.0 and the like) as a concrete out-of-line
+// instance of f's abstract instance, at the clone's address: the function
+// there is the clone, named and bound as its ELF symbol says.
+TEST(ForeignRules, ConcreteInstancesAtAClonesAddressTakeTheClonesName) {
+  constexpr std::uint8_t kLocal = elf::kBindLocal, kGlobal = elf::kBindGlobal;
+  const struct {
+    const char* label;
+    const char* function;  // the abstract instance's name (external)
+    std::vector<ElfEntry> elf_symbols;
+    const char* name;  // of the one function record
+    std::uint32_t ident;
+  } cases[] = {
+      {"local part clone", "f", {{"f.part.0", 0x1100, kLocal}}, "f.part.0", kIdentStaticProgram},
+      {"global isra clone", "f", {{"f.isra.0", 0x1100, kGlobal}}, "f.isra.0", kIdentProgram},
+      {"clone after another name", "f",
+       {{"label", 0x1100, kGlobal}, {"f.constprop.0", 0x1100, kLocal}}, "f.constprop.0",
+       kIdentStaticProgram},
+      {"cold part at the entry", "f", {{"f.cold", 0x1100, kLocal}}, "f.cold", kIdentStaticProgram},
+      {"clone of a clone", "f", {{"f.constprop.0.isra.0", 0x1100, kLocal}},
+       "f.constprop.0.isra.0", kIdentStaticProgram},
+      {"C++ clone by its mangled name", "scramble",
+       {{"ZN3net12_GLOBAL__N_18scrambleEjj.constprop.0", 0x1100, kLocal}},
+       "scramble.constprop.0", kIdentStaticProgram},
+      {"the function's own symbol there too", "f",
+       {{"f.part.0", 0x1100, kLocal}, {"f", 0x1100, kGlobal}}, "f", kIdentProgram},
+      {"another function's clone", "f", {{"g.part.0", 0x1100, kLocal}}, "f", kIdentProgram},
+      {"a mangled name of another function", "scramble",
+       {{"ZN3net10descrambleEjj.constprop.0", 0x1100, kLocal}}, "scramble", kIdentProgram},
+      {"the clone elsewhere", "f", {{"f.part.0", 0x1200, kLocal}}, "f", kIdentProgram},
+      {"no ELF symbols", "f", {}, "f", kIdentProgram},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    GnuProgram p;
+    p.unit.Entry(kGAbstract, {Num(0), Str(c.function), Num(1)}, "abstract");
+    p.unit.Entry(kGConcrete, {Ref("abstract"), Num(0x1100), Num(0x40)});
+    p.unit.Entry(kGStaticVariable, {Str("s"), Ref("int"), Block(AddrOp(p.dw, 0x200))});
+    p.unit.Null();
+    p.unit.Null();
+    const Converted converted = Convert(p.dw, c.elf_symbols);
+    const std::vector<const EmittedSymbol*> programs = Programs(converted);
+    ASSERT_EQ(programs.size(), 1u);
+    const SymbolRecord& function = programs[0]->records[0];
+    EXPECT_EQ(function.name.view(), c.name);
+    EXPECT_EQ(function.ident, c.ident);
+    EXPECT_EQ(function.location, 0x1100u);
+    // A static program spans its unit, as every S_PROGRAM does.
+    EXPECT_EQ(function.fstart, c.ident == kIdentStaticProgram ? 0x1000u : 0u);
+    EXPECT_EQ(function.fend, c.ident == kIdentStaticProgram ? 0x1400u : 0u);
+    const EmittedSymbol* s = Named(converted, "s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->records[0].fstart, 0x1100u);  // the local still has its function's range
+    EXPECT_EQ(s->records[0].fend, 0x1140u);
+  }
+}
+
+// An abstract instance has no code: only its concrete instances are
+// functions, wherever ELF symbols of similar names stand.
+TEST(ForeignRules, AbstractInstancesWithoutCodeWriteNoFunction) {
+  const std::vector<ElfEntry> elf_symbols = {
+      {"f.part.0", 0x1100, elf::kBindLocal}, {"f", 0x1300, elf::kBindGlobal}};
+  for (const bool concrete : {false, true}) {
+    SCOPED_TRACE(concrete);
+    GnuProgram p;
+    p.unit.Entry(kGAbstract, {Num(0), Str("f"), Num(3)}, "abstract");
+    if (concrete) {
+      p.unit.Entry(kGConcrete, {Ref("abstract"), Num(0x1100), Num(0x40)});
+      p.unit.Null();
+    }
+    p.unit.Null();
+    const Converted converted = Convert(p.dw, elf_symbols);
+    const std::vector<const EmittedSymbol*> programs = Programs(converted);
+    ASSERT_EQ(programs.size(), concrete ? 1u : 0u);
+    if (concrete) {
+      EXPECT_EQ(programs[0]->records[0].name.view(), "f.part.0");
+      EXPECT_EQ(programs[0]->records[0].location, 0x1100u);
+    }
+  }
+}
+
+// A function whose address is 0 (code the linker dropped) takes an ELF
+// address only from the symbol of exactly its name (variables:
+// EmitSymbol.ExactElfNamesTakeNoLongerName).
+TEST(ForeignRules, SymbolsWithoutAddressTakeOnlyTheirExactElfName) {
+  const struct {
+    const char* label;
+    std::vector<ElfEntry> elf_symbols;
+    std::optional<std::uint32_t> location;  // none: not written
+  } cases[] = {
+      {"exact name after a longer one",
+       {{"counter2", 0x20, elf::kBindGlobal}, {"counter", 0x10, elf::kBindGlobal}}, 0x10},
+      {"only a longer name", {{"counter2", 0x20, elf::kBindGlobal}}, std::nullopt},
+      {"only a clone", {{"counter.part.0", 0x30, elf::kBindLocal}}, std::nullopt},
+      {"no ELF symbols", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    GnuProgram p;
+    const std::uint32_t kTypedSubprogram = 43;
+    p.abbrevs.Add(kTypedSubprogram, kTagSubprogram, true,
+                  {{kAtExternal, kFormFlagPresent}, {kAtName, kFormString}, {kAtType, kFormRef4},
+                   {kAtLowPc, kFormAddr}, {kAtHighPc, kFormData4}});
+    p.unit.Entry(kTypedSubprogram, {Num(0), Str("counter"), Ref("int"), Num(0), Num(0x10)});
+    p.unit.Null();
+    p.unit.Null();
+    const Converted converted = Convert(p.dw, c.elf_symbols);
+    const EmittedSymbol* counter = Named(converted, "counter");
+    if (!c.location) {
+      EXPECT_EQ(counter, nullptr);
+      continue;
+    }
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->records[0].location, *c.location);
+    EXPECT_EQ(counter->records[0].ident, kIdentProgram);
   }
 }
 

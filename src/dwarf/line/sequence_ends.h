@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/byte_reader.h"
+#include "dwarf/line/standard_header.h"
+
+namespace quenmar::dwarf {
+
+/// Which sequences of the programs read by DWARF's rules end where another
+/// sequence has a row. GCC ends a function's sequence at the first address
+/// of the next function, which has rows of its own (in the same program or
+/// in another unit's: the line file merges them all), so the end row
+/// written there would give that address the wrong line and file.
+///
+/// Sequences are counted in reading order over the programs scanned; rows
+/// after a program's last end of sequence belong to none. The first reading
+/// keeps, per sequence, its end address and the lowest and highest address
+/// of its rows: those two are rows, which settles the usual case (the next
+/// function's first row). Only a sequence whose rows span another's end
+/// address without a row known there has its program read a second time.
+class SequenceEnds {
+ public:
+  /// Forgets every scanned sequence and starts counting again.
+  void Clear();
+  /// The first reading of a program.
+  void ScanEnds(const ByteReader& reader, const StandardLineHeader& header);
+  /// Once every program had its first reading: what the row spans settle.
+  void Resolve();
+  /// The second reading, of every program in the same order (those that
+  /// need none are stepped over unread).
+  void ScanRows(const ByteReader& reader, const StandardLineHeader& header);
+  /// Whether the next sequence of the writing pass (counted in the same
+  /// order) ends on another sequence's row; false past the scanned ones.
+  bool NextMeetsAnotherRow();
+
+ private:
+  friend class EndScan;
+  friend class SequenceRowScan;
+
+  static constexpr std::uint32_t kNoOwner = UINT32_MAX;
+
+  struct Sequence {
+    std::uint32_t end = 0;
+    std::uint32_t lowest = UINT32_MAX;  // of its rows
+    std::uint32_t highest = 0;
+    bool has_rows = false;
+  };
+  /// The sequences that end at one address.
+  struct EndGroup {
+    std::uint32_t address = 0;
+    std::uint32_t first = 0;  // in group_ends_
+    std::uint32_t count = 0;
+    std::uint32_t owner = kNoOwner;  // the first sequence seen with a row here
+    bool all_meet = false;           // rows of two sequences seen here
+  };
+
+  /// Sequence `owner` has a row at `address`.
+  void MarkRowAt(std::uint32_t address, std::uint32_t owner);
+  bool SpansAnotherEnd(std::uint32_t sequence) const;
+
+  std::vector<Sequence> sequences_;
+  std::vector<std::uint32_t> program_limits_;  // sequences ended by each program's end
+  std::vector<bool> program_rereads_;
+  std::vector<std::uint32_t> group_ends_;  // sequence numbers ordered by end address
+  std::vector<EndGroup> groups_;
+  std::vector<bool> meets_row_;
+  std::vector<bool> rereads_rows_;
+  std::uint32_t rows_of_ = 0;  // the sequence the second reading is in
+  std::size_t programs_reread_ = 0;
+  std::size_t next_ = 0;  // the writing pass's next sequence
+};
+
+}  // namespace quenmar::dwarf
