@@ -329,6 +329,24 @@ TEST(CppTypes, NamesAreQualifiedByNamespacesAndClasses) {
   EXPECT_EQ(Members(*self), "1:id_@0");
 }
 
+// With -g the global copy of a static variable carries the qualified name.
+TEST(CppTypes, StaticCopiesCarryTheQualifiedName) {
+  CppProgram p;
+  AddNamespaces(p);
+  p.unit.Null();
+  WalkHarness h(p.dw);
+  h.options.globalize_statics = kOn;
+  h.Run();
+  const EmittedSymbol* loopback = At(h.emitted, 0x500);
+  ASSERT_NE(loopback, nullptr);
+  EXPECT_EQ(loopback->records[0].name.view(), "(anonymous namespace)::loopback");
+  ASSERT_EQ(loopback->copies.size(), 1u);
+  // The place after "@" follows the unit context as for any static copy.
+  EXPECT_TRUE(loopback->copies[0].name.view().starts_with("(anonymous namespace)::loopback@"))
+      << loopback->copies[0].name.view();
+  EXPECT_EQ(loopback->copies[0].ident, kIdentVariable);
+}
+
 TEST(CppTypes, QualifiedNamesAreCutToTheNameField) {
   const std::string long_namespace(240, 'n');
   CppProgram p;
