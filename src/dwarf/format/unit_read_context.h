@@ -83,6 +83,9 @@ struct UnitReadContext {
   /// A function or variable declared inside a namespace, class, structure or
   /// union is named with its enclosing scopes ("ns::cls::name").
   bool qualifies_names() const { return dialect.foreign; }
+  /// A function's DW_AT_name is its name alone ("operator()"): it is not cut
+  /// at its first "(" as a vendor name carrying its signature is.
+  bool keeps_whole_function_names() const { return dialect.foreign; }
   /// DW_TAG_reference_type and DW_TAG_rvalue_reference_type hold an
   /// address: they carry POINTER.
   bool references_are_pointers() const { return dialect.foreign; }

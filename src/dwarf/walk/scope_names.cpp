@@ -18,6 +18,7 @@ constexpr int kMaxDeclarationChain = 8;
 constexpr int kMaxScopes = 64;
 
 constexpr std::string_view kAnonymousNamespace = "(anonymous namespace)";
+constexpr std::string_view kAnonymousClass = "(anonymous)";
 
 // What one entry of the unit says about its name and where it was declared.
 struct EntryFacts {
@@ -76,8 +77,8 @@ bool IsScope(std::uint32_t tag) {
 
 // "a::b::" for the namespaces and classes around the entry at `offset`, up
 // to the first enclosing entry that is none (the unit, a function, a block).
-// An unnamed class or structure adds nothing; an unnamed namespace is the
-// anonymous one.
+// An unnamed namespace is the anonymous one; an unnamed class, structure or
+// union (a lambda's) is "(anonymous)".
 std::string ScopePrefix(const DebugInfoWalk& walk, std::uint32_t offset) {
   std::string prefix;
   for (int level = 0; level < kMaxScopes; ++level) {
@@ -86,8 +87,8 @@ std::string ScopePrefix(const DebugInfoWalk& walk, std::uint32_t offset) {
     offset = walk.index[found - 1].parent;
     EntryFacts facts;
     if (offset == 0 || !ReadFacts(walk, offset, facts) || !IsScope(facts.tag)) break;
-    if (facts.name.empty() && facts.tag != kTagNamespace) continue;
-    const std::string_view name = facts.name.empty() ? kAnonymousNamespace : facts.name;
+    const std::string_view unnamed = facts.tag == kTagNamespace ? kAnonymousNamespace : kAnonymousClass;
+    const std::string_view name = facts.name.empty() ? unnamed : facts.name;
     prefix.insert(0, std::string(name) + "::");
   }
   return prefix;

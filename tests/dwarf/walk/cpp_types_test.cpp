@@ -294,6 +294,16 @@ void AddNamespaces(CppProgram& p, const std::string& long_namespace = "net") {
   p.unit.Null();
   p.unit.Entry(kCppConcreteInstance, {Ref("abstract_push"), Num(0x1300), Num(0x1340)});
   p.unit.Null();
+  // A lambda: an unnamed class inside its function, its operator() defined
+  // outside both.
+  p.unit.Entry(kCSubprogram, {Num(1), Str("start"), Num(0x1500), Num(0x1600)});
+  p.unit.Entry(kCppUnnamedClass, {Num(1)}, "closure");
+  p.Method("operator()", "closure_pointer", "call");
+  p.unit.Null();
+  p.unit.Null();
+  p.unit.Entry(kCPointer, {Num(4), Ref("closure")}, "closure_pointer");
+  p.unit.Entry(kCppMethodDefinition, {Ref("call"), Num(0x1400), Num(0x1440)});
+  p.unit.Null();
 }
 
 TEST(CppTypes, NamesAreQualifiedByNamespacesAndClasses) {
@@ -311,6 +321,8 @@ TEST(CppTypes, NamesAreQualifiedByNamespacesAndClasses) {
       {0x500, "(anonymous namespace)::loopback", kIdentLocalStatic},
       {0x1200, "net::Port::receive", kIdentProgram},
       {0x1300, "net::Ring<net::Frame, 4>::push", kIdentProgram},
+      {0x1500, "start", kIdentProgram},
+      {0x1400, "(anonymous)::operator()", kIdentProgram},  // not cut at "("
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,6 +382,21 @@ TEST(CppTypes, AVendorUnitKeepsNamesAsTheyAre) {
   const EmittedSymbol* totals = At(symbols, 0x400);
   ASSERT_NE(totals, nullptr);
   EXPECT_EQ(totals->records[0].name.view(), "totals");
+  const EmittedSymbol* start = At(symbols, 0x1500);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->records[0].name.view(), "start");
+}
+
+// A vendor function's name carries its signature: it is cut at "(".
+TEST(CppTypes, AVendorUnitCutsFunctionNamesAtTheirSignature) {
+  CppProgram p(kVendor);
+  p.unit.Entry(kCSubprogram, {Num(1), Str("operator()"), Num(0x1500), Num(0x1600)});
+  p.unit.Null();
+  p.unit.Null();
+  const std::vector<EmittedSymbol> symbols = Convert(p.dw);
+  const EmittedSymbol* f = At(symbols, 0x1500);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->records[0].name.view(), "operator");
 }
 
 TEST(CppTypes, ReferencesArePointers) {
