@@ -61,8 +61,9 @@ void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t
 /// The DW_AT_name of the unit's entry at `offset`; empty without one.
 std::string EntryName(const DebugInfoWalk& walk, std::uint32_t offset);
 /// Prefixes record 0's name (and its static copies') with the namespaces and
-/// classes that enclose the declaration of the top-level entry.
-void QualifyName(DebugInfoWalk& walk);
+/// classes that enclose the declaration of the top-level entry (declared by
+/// `decl`).
+void QualifyName(DebugInfoWalk& walk, const Declaration& decl);
 
 /// The static copy of record 0 made under -g for a LOCAL_S variable.
 void AddStaticCopy(DebugInfoWalk& walk);

@@ -50,10 +50,19 @@ bool ReadFacts(const DebugInfoWalk& walk, std::uint32_t offset, EntryFacts& fact
   return true;
 }
 
-// The entry that declares the one at `offset`: the end of its chain of
-// specifications and abstract origins (a member function defined outside
-// its class is declared inside it).
-std::uint32_t DeclaringEntry(const DebugInfoWalk& walk, std::uint32_t offset) {
+bool NamesADeclaration(const Declaration& decl) {
+  for (const AttributeSpec& spec : decl.attribute_specs) {
+    if (spec.attribute == kAtSpecification || spec.attribute == kAtAbstractOrigin) return true;
+  }
+  return false;
+}
+
+// The entry that declares the one at `offset` (declared by `decl`): the end
+// of its chain of specifications and abstract origins (a member function
+// defined outside its class is declared inside it).
+std::uint32_t DeclaringEntry(const DebugInfoWalk& walk, std::uint32_t offset,
+                             const Declaration& decl) {
+  if (!NamesADeclaration(decl)) return offset;
   for (int step = 0; step < kMaxDeclarationChain; ++step) {
     EntryFacts facts;
     if (!ReadFacts(walk, offset, facts) || facts.declaration == 0 ||
@@ -63,6 +72,14 @@ std::uint32_t DeclaringEntry(const DebugInfoWalk& walk, std::uint32_t offset) {
     offset = facts.declaration;
   }
   return offset;
+}
+
+// The tag of the unit's entry at `offset` (an indexed one), 0 when unknown.
+std::uint32_t TagAt(const DebugInfoWalk& walk, std::uint32_t offset) {
+  std::uint32_t code = 0;
+  const Declaration* decl = nullptr;
+  ReadEntryCode(walk, walk.section_start + offset, code, decl);
+  return decl == nullptr ? 0 : decl->tag;
 }
 
 bool IsScope(std::uint32_t tag) {
@@ -85,8 +102,9 @@ std::string ScopePrefix(const DebugInfoWalk& walk, std::uint32_t offset) {
     const std::size_t found = walk.index.Lookup(offset);
     if (found == 0) break;
     offset = walk.index[found - 1].parent;
+    if (offset == 0 || !IsScope(TagAt(walk, offset))) break;
     EntryFacts facts;
-    if (offset == 0 || !ReadFacts(walk, offset, facts) || !IsScope(facts.tag)) break;
+    if (!ReadFacts(walk, offset, facts)) break;
     const std::string_view unnamed = facts.tag == kTagNamespace ? kAnonymousNamespace : kAnonymousClass;
     const std::string_view name = facts.name.empty() ? unnamed : facts.name;
     prefix.insert(0, std::string(name) + "::");
@@ -102,12 +120,12 @@ std::string EntryName(const DebugInfoWalk& walk, std::uint32_t offset) {
   return facts.name;
 }
 
-void QualifyName(DebugInfoWalk& walk) {
+void QualifyName(DebugInfoWalk& walk, const Declaration& decl) {
   SymbolState& state = walk.state;
   SymbolRecord& record = state.table[0];
   if (record.name.empty()) return;
   const std::string prefix =
-      ScopePrefix(walk, DeclaringEntry(walk, walk.top_entry_offset));
+      ScopePrefix(walk, DeclaringEntry(walk, walk.top_entry_offset, decl));
   if (prefix.empty()) return;
   record.name = prefix + std::string(record.name.view());
   // The static copies made from record 0 carry its name too.

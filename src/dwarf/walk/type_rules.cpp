@@ -334,10 +334,10 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
     CloseForeignUnitEntry(walk);
   }
   const bool qualified = walk.unit_read.qualifies_names() && IsTopLevelSymbol(place);
-  if (tag == kTagVariable && qualified) QualifyName(walk);
+  if (tag == kTagVariable && qualified) QualifyName(walk, place.decl);
   if (tag != kTagSubprogram) return;
   if (qualified) {
-    QualifyName(walk);
+    QualifyName(walk, place.decl);
     walk.unit.function_name = walk.state.table[0].name.view();
   }
   if (walk.unit_read.reads_standard_program_attributes()) CloseForeignSubprogram(walk);
