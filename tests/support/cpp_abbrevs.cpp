@@ -51,6 +51,10 @@ void AddCppAbbrevs(AbbrevTable& t) {
   t.Add(kCppConcreteInstance, kTagSubprogram, true,
         {{kAtAbstractOrigin, kFormRefAddr}, {kAtLowPc, kFormAddr}, {kAtHighPc, kFormAddr}});
   t.Add(kCppUnnamedUnion, kTagUnionType, true, {{kAtByteSize, kFormData1}});
+  constexpr std::uint32_t kAtVirtuality = 0x4c;
+  t.Add(kCppVirtualInheritance, kTagInheritance, false,
+        {{kAtType, kFormRefAddr}, {kAtDataMemberLocation, kFormBlock1},
+         {kAtVirtuality, kFormData1}});
 }
 
 }  // namespace quenmar::testing

@@ -37,6 +37,8 @@ enum CppAbbrev : std::uint32_t {
   kCppAbstractInstance,    // subprogram (children): specification, inline data1
   kCppConcreteInstance,    // subprogram (children): abstract_origin, low_pc, high_pc
   kCppUnnamedUnion,        // union_type (children): byte_size data1
+  kCppVirtualInheritance,  // inheritance: type, data_member_location block1 (an
+                           // expression), virtuality data1
 };
 
 /// Adds the declarations above to `table`.

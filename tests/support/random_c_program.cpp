@@ -107,7 +107,11 @@ void RandomCProgram::AddStructure(DwarfUnit& unit, int i) {
     const int bases = OneIn(3) ? 2 : 1;
     for (int b = 0; b < bases; ++b) {
       const std::string base = OneIn(5) ? Label("s", Pick(0, structures_ - 1)) : Label("s", Pick(0, i - 1));
-      unit.Entry(kCppInheritance, {Ref(base), Block(MemberOffset(static_cast<std::uint8_t>(8 * b)))});
+      if (OneIn(6)) {  // virtual: placed by an expression
+        unit.Entry(kCppVirtualInheritance, {Ref(base), Block({0x12, 0x06, 0x22}), Num(1)});
+      } else {
+        unit.Entry(kCppInheritance, {Ref(base), Block(MemberOffset(static_cast<std::uint8_t>(8 * b)))});
+      }
     }
   }
   const int members = Pick(1, 12);

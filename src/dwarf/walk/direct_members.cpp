@@ -19,11 +19,17 @@ bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
   return false;
 }
 
+// DW_AT_virtuality: a virtual base lies where the object's vtable says, at
+// no offset the member list could hold.
+constexpr std::uint32_t kAtVirtuality = 0x4c;
+
 // A data member (a static one is declared with DW_AT_external or
 // DW_AT_declaration and is a variable of its own) or, in units with
-// classes, a base class.
+// classes, a base class that is not virtual.
 bool IsDataMember(const DebugInfoWalk& walk, const Declaration& decl) {
-  if (decl.tag == kTagInheritance) return walk.unit_read.reads_classes();
+  if (decl.tag == kTagInheritance) {
+    return walk.unit_read.reads_classes() && !HasAttribute(decl, kAtVirtuality);
+  }
   return decl.tag == kTagMember && !HasAttribute(decl, kAtExternal) &&
          !HasAttribute(decl, kAtDeclaration);
 }

@@ -218,6 +218,25 @@ TEST(CppTypes, ClassesWithSingleAndMultipleInheritance) {
   EXPECT_EQ(multi.records[2].kind, kKindPointer);  // the vtable pointer
 }
 
+// A virtual base lies where the vtable says (GCC gives an expression, not an
+// offset): it is left out of the member list rather than put at 0.
+TEST(CppTypes, AVirtualBaseIsLeftOutOfTheMemberList) {
+  CppProgram p;
+  AddClasses(p);
+  p.unit.Entry(kCppClass, {Str("Diamond"), Num(16)}, "diamond");
+  // DW_OP_dup, DW_OP_deref, DW_OP_lit12, DW_OP_minus, DW_OP_deref, DW_OP_plus
+  p.unit.Entry(kCppVirtualInheritance,
+               {Ref("base"), Block({0x12, 0x06, 0x3c, 0x1c, 0x06, 0x22}), Num(1)});
+  p.Member("own", "int", 4);
+  p.unit.Null();
+  p.Global("diamond", "diamond", 0x100);
+  p.unit.Null();
+  const std::vector<EmittedSymbol> symbols = Convert(p.dw);
+  const EmittedSymbol* diamond = Named(symbols, "diamond");
+  ASSERT_NE(diamond, nullptr);
+  EXPECT_EQ(Members(*diamond), "1:own@4");
+}
+
 // A class in a vendor unit has no rules: its variable has no type.
 TEST(CppTypes, AVendorUnitGivesClassesNoRules) {
   CppProgram p(kVendor);
