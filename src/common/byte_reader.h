@@ -15,12 +15,13 @@ inline constexpr std::uint32_t kLittleEndianFlag = 1;
 /// The one bounds-checked cursor over the input image. Every converter reads
 /// the image through it and never touches the bytes directly.
 ///
-/// Positions are offsets into the image. A read that reaches past the end
-/// yields zero for the missing bytes and still returns the position advanced
-/// as the format says (so loops over declared lengths end). Readers that can
-/// fail compare positions with the end of their area and say so in what they
-/// return. The reader holds nothing that reads change, so copies on several
-/// threads share the image safely.
+/// Positions are offsets into the image. A read past the end of the image
+/// gives 0 for the bytes that are not there, moves over a fixed-width field's
+/// whole width (so loops over declared lengths end) but stops a LEB128 number
+/// or a string at the end, and leaves no mark in the reader. Readers that can
+/// fail compare the position they reached with the end of their area and say
+/// so in what they return. The reader holds nothing that reads change, so
+/// copies on several threads share the image safely.
 class ByteReader {
  public:
   ByteReader() = default;

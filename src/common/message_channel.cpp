@@ -26,11 +26,22 @@ void MessageChannel::Close() {
   front_end_ = false;
 }
 
-void MessageChannel::WriteConsole(std::string_view text) {
+void MessageChannel::ConvertConsoleToUtf8() {
+  utf8_ = std::make_unique<platform::Cp932ToUtf8>();
+  if (!utf8_->available()) utf8_.reset();
+}
+
+// A failed write (a closed pipe) drops the text; the run goes on.
+void MessageChannel::WriteConsole(std::string_view path, std::string_view text) {
   if (capture_) {
+    capture_->append(path);
     capture_->append(text);
   } else if (console_) {
-    std::fwrite(text.data(), 1, text.size(), console_);
+    const std::string converted = utf8_ ? utf8_->Convert(text) : std::string();
+    const std::string_view shown = utf8_ ? std::string_view(converted) : text;
+    // An empty view may be null, which fwrite must not be given.
+    if (!path.empty()) std::fwrite(path.data(), 1, path.size(), console_);
+    if (!shown.empty()) std::fwrite(shown.data(), 1, shown.size(), console_);
     std::fflush(console_);
   }
 }
@@ -47,15 +58,29 @@ bool MessageChannel::TryDeliver(std::string_view text) {
   return true;
 }
 
-void MessageChannel::PutMessage(std::string_view text) {
+void MessageChannel::PutMessage(std::string_view text) { Deliver({}, text); }
+
+void MessageChannel::PutPathMessage(std::string_view path, std::string_view text) {
+  Deliver(path, text);
+}
+
+void MessageChannel::Deliver(std::string_view path, std::string_view text) {
   if (held_) {
-    held_->emplace_back(text);
+    held_->push_back(std::string(path) + std::string(text));
     return;
   }
   if (!front_end_) {
-    WriteConsole(text);
+    WriteConsole(path, text);
     return;
   }
+  if (path.empty()) {
+    DeliverToSlot(text);
+  } else {
+    DeliverToSlot(std::string(path) + std::string(text));
+  }
+}
+
+void MessageChannel::DeliverToSlot(std::string_view text) {
   int failures = 0;
   for (;;) {
     if (slot_.WaitMutex(1)) {

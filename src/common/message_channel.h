@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/front_end_slot.h"
 
 namespace quenmar {
@@ -22,10 +24,19 @@ class MessageChannel {
   /// writer's thread).
   explicit MessageChannel(std::vector<std::string>* held) : held_(held) {}
 
+  /// Console messages are converted from code page 932 to UTF-8 from now
+  /// on, for a UTF-8 terminal. The front-end slot keeps the bytes.
+  void ConvertConsoleToUtf8();
+
   /// Opens the front-end channel; true when it is open.
   bool Open();
-  /// Delivers one text unchanged (a "%" in it is an ordinary character).
+  /// Delivers one text as it stands (a "%" in it is an ordinary character;
+  /// only a UTF-8 terminal is shown it converted).
   void PutMessage(std::string_view text);
+  /// Delivers `path` followed by `text` as one text. On a UTF-8 terminal
+  /// only `text` is converted: a path (or a command line) is the user's own,
+  /// already in the terminal's character set.
+  void PutPathMessage(std::string_view path, std::string_view text);
   /// Closes the handles; later messages go to the console.
   void Close();
   bool front_end() const { return front_end_; }
@@ -36,13 +47,16 @@ class MessageChannel {
   static constexpr std::size_t kSlotTextBytes = 255;
 
  private:
-  void WriteConsole(std::string_view text);
+  void Deliver(std::string_view path, std::string_view text);
+  void DeliverToSlot(std::string_view text);
+  void WriteConsole(std::string_view path, std::string_view text);
   bool TryDeliver(std::string_view text);
 
   std::FILE* console_ = nullptr;
   std::string* capture_ = nullptr;
   std::vector<std::string>* held_ = nullptr;
   bool front_end_ = false;
+  std::unique_ptr<platform::Cp932ToUtf8> utf8_;  // set for a UTF-8 terminal
   platform::FrontEndSlot slot_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Every user-facing text of the driver, as code page 932 bytes. The viewer
-// and its front-ends read these bytes as they are; nothing is transcoded at
-// run time, so the literals hold the Shift-JIS encoding directly.
+// and its front-ends read these bytes as they are, so the literals hold the
+// Shift-JIS encoding directly; only a UTF-8 terminal is shown them converted
+// (MessageChannel).
 
 namespace quenmar::text {
 

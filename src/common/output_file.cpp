@@ -1,8 +1,10 @@
 #include "common/output_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "common/failure_report.h"
 #include "platform/file_replacement.h"
 
 namespace quenmar {
@@ -43,12 +45,14 @@ bool OutputFile::Create(const std::string& path) {
   path_ = path;
   const platform::FileReplacement replacement(path);
   file_ = std::fopen(path.c_str(), "wb");
-  if (file_) {
-    replacement.Restore(file_);
-    buffer_.resize(kBufferSize);
-    used_ = 0;
+  if (!file_) {
+    ReportFileFailure("create", path, CreationFailureCause(errno));
+    return false;
   }
-  return file_ != nullptr;
+  replacement.Restore(file_);
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+  return true;
 }
 
 void OutputFile::CreateInMemory() {

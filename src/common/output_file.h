@@ -31,8 +31,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Creates (truncating) the file at `path`; false when it cannot be created.
-  /// Clears a failure remembered from an earlier file.
+  /// Creates (truncating) the file at `path`; false when it cannot be created,
+  /// which it reports on standard error with the system's cause. Clears a
+  /// failure remembered from an earlier file.
   bool Create(const std::string& path);
   /// Starts an in-memory file.
   void CreateInMemory();

@@ -77,7 +77,7 @@ void RunContext::CloseOutput(OutputFile& file) {
 }
 
 void RunContext::NoteCutOutput(const std::string& path) {
-  PutMessage(path + text::kWriteFailedSuffix);
+  PutPathMessage(path, text::kWriteFailedSuffix);
   output_cut_short_ = true;
 }
 

@@ -44,6 +44,10 @@ class RunContext {
   void SwitchTraceOn() { trace_switched_on_ = true; }
 
   void PutMessage(std::string_view text) { channel_.PutMessage(text); }
+  /// Posts `path` followed by `text` (see MessageChannel::PutPathMessage).
+  void PutPathMessage(std::string_view path, std::string_view text) {
+    channel_.PutPathMessage(path, text);
+  }
 
   /// With -d on: writes the text into `file` (when given) and posts it.
   void TraceText(OutputFile* file, std::string_view text);

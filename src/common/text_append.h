@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/line_work_format.h"
+
 namespace quenmar {
 
 /// One line of the viewer's files built in place, without printf: the
@@ -50,13 +52,14 @@ class TextLine {
 };
 
 /// One entry row of the line files, "%s0x%08lX % 5lu\n" after a mark of at
-/// most one character ("+" in the work files; "+", ">" or none in the line
-/// file), built with its CR LF line end for OutputFile::WriteCrLfText: the
-/// line passes write millions of them.
+/// most one character (kEntryRowMark in the work files, none in SYSROF's;
+/// "+", ">" or none in the line file), built with its CR LF line end for
+/// OutputFile::WriteCrLfText: the line passes write millions of them.
 class LineEntryRow {
  public:
   LineEntryRow(std::string_view mark, std::uint32_t address, std::uint32_t number);
-  LineEntryRow(std::uint32_t address, std::uint32_t number) : LineEntryRow("+", address, number) {}
+  LineEntryRow(std::uint32_t address, std::uint32_t number)
+      : LineEntryRow(std::string_view(&kEntryRowMark, 1), address, number) {}
   std::string_view view() const { return {chars_, size_}; }
 
  private:

@@ -120,11 +120,11 @@ void FinishLines(RunContext& run, const ElfOutputs& out, const OutputFileSet& na
 }
 
 // Everything but the line file; returns the DWARF version the line programs
-// were decoded with.
+// were decoded with, or nothing when the run could not create its files.
 // The member scratch store and the walk's tables are gone before the line
 // file is built.
-int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
-                ElfOutputs& out) {
+std::optional<int> RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
+                               ElfOutputs& out) {
   platform::ScratchStore store;
   store.Create(dwarf::kMemberStoreBytes);  // without it the member file is left out
 
@@ -132,7 +132,7 @@ int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
   elf::ElfSymbolTable symbols;
   if (!CreateOutputs(run, out, names)) {
     out.Close(run);
-    return 0;
+    return std::nullopt;
   }
   dwarf::DwarfInputs inputs(reader, elf, symbols);
   dwarf::DwarfRun dwarf{run, inputs, dwarf::MemberStore(store.base(), store.size())};
@@ -146,8 +146,11 @@ int RunElfFiles(RunContext& run, ByteReader& reader, const OutputFileSet& names,
 
 void RunElfSequence(RunContext& run, ByteReader& reader, const OutputFileSet& names) {
   ElfOutputs out;
-  const int dwarf_version = RunElfFiles(run, reader, names, out);
-  FinishLines(run, out, names, dwarf_version);
+  // Without its work file or symbol file the run has no line entry, and the
+  // driver removes the line file at the end: it is not made at all, so
+  // that a missing folder is reported once.
+  const std::optional<int> dwarf_version = RunElfFiles(run, reader, names, out);
+  if (dwarf_version) FinishLines(run, out, names, *dwarf_version);
 }
 
 }  // namespace quenmar

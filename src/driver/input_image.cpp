@@ -1,5 +1,6 @@
 #include "driver/input_image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,10 +34,15 @@ void ReadAll(std::FILE* file, std::size_t expected_size, Bytes& image) {
 bool InputImage::Load(const std::string& path, const std::vector<std::string>& written_paths) {
   mapped_ = mapping_.Map(path, written_paths);
   if (mapped_) return true;
+  load_error_ = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  if (!file) {
+    load_error_ = errno;
+    return false;
+  }
   ReadAll(file, SizeOf(path), bytes_);  // a directory reads as empty
+  if (std::ferror(file)) load_error_ = errno;  // on POSIX systems "is a directory"
   std::fclose(file);
   return !bytes_.empty();
 }

@@ -46,6 +46,9 @@ class InputImage {
   /// will write. A read tries the open once more when the first fails.
   /// False when both opens fail, the file cannot be read, or it is empty.
   bool Load(const std::string& path, const std::vector<std::string>& written_paths = {});
+  /// Why the last Load failed: the system's error number, or 0 for a file
+  /// that was read and held no byte.
+  int load_error() const { return load_error_; }
   std::span<const std::uint8_t> bytes() const {
     return mapped_ ? mapping_.bytes() : std::span<const std::uint8_t>(bytes_);
   }
@@ -55,6 +58,7 @@ class InputImage {
  private:
   platform::MappedFile mapping_;
   bool mapped_ = false;
+  int load_error_ = 0;
   std::vector<std::uint8_t, ReadTargetAllocator<std::uint8_t>> bytes_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/line_work_format.h"
 #include "common/text_append.h"
 #include "common/text_match.h"
 #include "driver/command_line.h"
@@ -36,10 +37,6 @@ std::uint32_t ReadDecimal(std::string_view word) {
   return value;
 }
 
-bool BeginsWith(std::string_view line, char first, char second) {
-  return line.size() >= 2 && line[0] == first && line[1] == second;
-}
-
 // The first character of a directory or file line as written: the mark of
 // an -i group replaces it.
 char MarkedFirst(std::string_view line, GroupMark mark) {
@@ -66,7 +63,7 @@ std::string_view EntryPrefix(char written_first) {
 void WriteGroup(OutputFile& file, const LineGroups& groups, const LineGroup& group,
                 const LineEntryPools& pools, bool last) {
   if (group.mark == GroupMark::kStart || group.mark == GroupMark::kSingle) {
-    file.Write("#LNE_start_sequence#\n");
+    file.Write(kSequenceStartLine);
   }
   const std::string_view file_line = groups.Text(group.file_line);
   WriteMarkedLine(file, groups.Text(group.directory_line), group.mark);
@@ -78,7 +75,7 @@ void WriteGroup(OutputFile& file, const LineGroups& groups, const LineGroup& gro
     file.WriteCrLfText(row.view());
   }
   if (group.mark == GroupMark::kEnd || group.mark == GroupMark::kSingle || last) {
-    file.Write("$LNE_end_sequence=\n");
+    file.Write(kSequenceEndLine);
   }
 }
 
@@ -112,18 +109,18 @@ void LineGroupCollector::Clear() {
 }
 
 void LineGroupCollector::Take(std::string_view line) {
-  if (BeginsWith(line, '-', '*')) {
-    pending_directory_ = line;  // a later directory line replaces an earlier one
-  } else if (BeginsWith(line, '+', '*')) {
-    AddGroup(line);
-  } else if (BeginsWith(line, '+', '0')) {
-    AddEntry(line.substr(1));
-  } else if (line.starts_with('#')) {
-    pending_start_ = true;
-  } else if (line.starts_with('$')) {
-    EndSequence();
+  switch (ClassifyWorkLine(line)) {
+    case WorkLineKind::kDirectory:
+      pending_directory_ = line;  // a later directory line replaces an earlier one
+      return;
+    case WorkLineKind::kFile: return AddGroup(line);
+    case WorkLineKind::kEntryRow: return AddEntry(line.substr(1));
+    case WorkLineKind::kSequenceStart:
+      pending_start_ = true;
+      return;
+    case WorkLineKind::kSequenceEnd: return EndSequence();
+    case WorkLineKind::kOther: return;  // comments, plain entries, lines already marked
   }
-  // Comments, plain entries and lines already marked are not carried over.
 }
 
 void LineGroupCollector::AddGroup(std::string_view file_line) {

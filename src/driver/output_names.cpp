@@ -1,5 +1,8 @@
 #include "driver/output_names.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace quenmar {
 namespace {
 
@@ -32,6 +35,13 @@ OutputFileSet DeriveOutputFileSet(ConvertOptions& options) {
   names.member = WithExtension(base, "MEB");
   if (abs_image) names.srecord = WithExtension(base, "mot");
   return names;
+}
+
+std::string InputPathToRead(const std::string& typed, const std::string& extended) {
+  if (typed == extended) return extended;
+  std::error_code error;
+  if (std::filesystem::exists(extended, error) || error) return extended;
+  return std::filesystem::is_regular_file(typed, error) ? typed : extended;
 }
 
 }  // namespace quenmar

@@ -24,4 +24,10 @@ std::size_t ExtensionDot(std::string_view path);
 /// typed when no base was given).
 OutputFileSet DeriveOutputFileSet(ConvertOptions& options);
 
+/// The file a run reads: `extended`, the input path with the added default
+/// extension; or, when no file of that name exists, `typed`, the path
+/// without extension as given, when it names a file (a GNU link writes
+/// its program without extension). The added extension keeps precedence.
+std::string InputPathToRead(const std::string& typed, const std::string& extended);
+
 }  // namespace quenmar

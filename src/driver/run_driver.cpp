@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "common/byte_reader.h"
+#include "common/failure_report.h"
 #include "common/messages.h"
 #include "common/run_context.h"
 #include "driver/command_line.h"
 #include "driver/elf_run.h"
 #include "driver/input_image.h"
 #include "driver/output_names.h"
+#include "driver/program_info.h"
 #include "ieee695/convert_ieee695.h"
+#include "platform/console.h"
 #include "sysrof/convert_sysrof.h"
 
 namespace quenmar {
@@ -48,28 +51,49 @@ int FinishRun(RunContext& run, MessageChannel& channel, const OutputFileSet& nam
   return kStatusOk;
 }
 
+// The run's input in memory, or the messages of a file that cannot be
+// read: the one on standard output as the callers parse it, and its cause
+// on standard error.
+bool LoadInput(RunContext& run, const OutputFileSet& names, const std::string& path,
+               InputImage& image) {
+  const std::vector<std::string> written = {names.line_work, names.line, names.symbol,
+                                            names.member, names.srecord};
+  if (image.Load(path, written)) return true;
+  run.PutPathMessage(path, text::kInputMissingSuffix);
+  const int error = image.load_error();
+  ReportFileFailure("read", path, error != 0 ? platform::SystemErrorText(error) : "empty file");
+  return false;
+}
+
 }  // namespace
 
 int RunConverter(std::span<const std::string> args, MessageChannel& channel) {
+  switch (RequestedInformation(args)) {
+    case InformationRequest::kHelp:
+      channel.PutMessage(HelpText());
+      return kStatusOk;
+    case InformationRequest::kVersion:
+      channel.PutMessage(VersionText());
+      return kStatusOk;
+    case InformationRequest::kNone:
+      break;
+  }
   ConvertOptions options;
   if (!ParseCommandLine(args, options)) channel.PutMessage(text::kLengthTooLong);
   if (options.front_end != kOff) options.front_end = channel.Open() ? kOn : kOff;
   RunContext run(options, channel);
 
-  run.PutMessage(options.echo_line + "\n");
+  run.PutPathMessage(options.echo_line, "\n");
   run.PutMessage(text::kBanner);
   if (options.input_path.empty()) {
     run.PutMessage(text::kUsageText);
     return kStatusNoInput;
   }
+  const std::string typed_input = options.input_path;
   const OutputFileSet names = DeriveOutputFileSet(options);
+  options.input_path = InputPathToRead(typed_input, options.input_path);
   InputImage image;
-  const std::vector<std::string> written = {names.line_work, names.line, names.symbol,
-                                            names.member, names.srecord};
-  if (!image.Load(options.input_path, written)) {
-    run.PutMessage(options.input_path + text::kInputMissingSuffix);
-    return kStatusNoInput;
-  }
+  if (!LoadInput(run, names, options.input_path, image)) return kStatusNoInput;
   ByteReader reader(image.bytes());
   const InputFormat format = RecogniseFormat(image.bytes());
   if (format == InputFormat::kElf) {

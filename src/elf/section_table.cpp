@@ -158,8 +158,7 @@ void KeepDebugInfo(const ByteReader& reader, ElfFile& elf, std::uint16_t index,
   // bytes here: its sh_offset points at unrelated data, often the ELF
   // identification, which must not be read as a unit header.
   if (elf.sections[index].sh_type != kSectionTypeNobits) {
-    const dwarf::UnitHeader first = dwarf::ReadUnitHeaderAt(
-        reader, d.debug_info_start, reader.ClampEnd(d.debug_info_start, elf.sections[index].sh_size));
+    const dwarf::UnitHeader first = dwarf::ReadUnitHeaderAt(reader, d.debug_info_start);
     d.first_unit_version = first.version;
     d.address_size = first.address_size;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/line_work_format.h"
 #include "common/text_append.h"
 #include "common/text_match.h"
 
@@ -18,7 +19,7 @@ void IeeeLineTable::Record(std::uint32_t line, std::uint32_t address) {
 }
 
 void IeeeLineTable::WriteOut(RunContext& run, OutputFile& file, std::string_view unit_name) {
-  run.WriteFormat(&file, "+****  %s\n", std::string(BaseName(unit_name)).c_str());
+  run.WriteFormat(&file, "%s%s\n", kFileLineLead, std::string(BaseName(unit_name)).c_str());
   std::sort(used_.begin(), used_.end());
   for (const std::uint32_t line : used_) {
     const Slot& slot = slots_[line];

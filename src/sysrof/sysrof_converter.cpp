@@ -1,5 +1,6 @@
 #include "sysrof/sysrof_converter.h"
 
+#include "common/line_work_format.h"
 #include "common/text_append.h"
 #include "sysrof/record_fields.h"
 #include "sysrof/source_name.h"
@@ -93,10 +94,10 @@ void SysrofConverter::ActOnSourceFile() {
   file_name_ = split.file;
   scope_name_.clear();
   if (!split.directory.empty()) {
-    run_.WriteFormat(line_work_, "-****  %s\n", split.directory.c_str());
-    run_.WriteFormat(line_work_, "+****  %s\n", split.file.c_str());
+    run_.WriteFormat(line_work_, "%s%s\n", kDirectoryLineLead, split.directory.c_str());
+    run_.WriteFormat(line_work_, "%s%s\n", kFileLineLead, split.file.c_str());
   } else {
-    run_.WriteFormat(line_work_, "****  %s\n", split.file.c_str());
+    run_.WriteFormat(line_work_, "%s%s\n", kPlainFileLineLead, split.file.c_str());
   }
 }
 
@@ -107,10 +108,7 @@ void SysrofConverter::ActOnLines() {
     if (entry.flags != 0) continue;
     run_.CountLine();
     const std::uint32_t address = section_bases_[entry.section] + entry.offset;
-    // "0x%08lX % 5lu": the blank flag means nothing for an unsigned number.
-    TextLine row;
-    row.Text("0x").Hex(address, 8).Char(' ').Unsigned(entry.line, 5).Char('\n');
-    if (line_work_) line_work_->Write(row.view());
+    if (line_work_) line_work_->WriteCrLfText(LineEntryRow("", address, entry.line).view());
   }
 }
 

@@ -23,19 +23,7 @@ TEST(Messages, JapaneseTextsAreCodePage932) {
 }
 
 TEST(Messages, UsageTextIsCodePage932) {
-  const std::string usage =
-      "ファイル名が入力されていません。\n"
-      ">Quenmar Dir\\FileName [-sw][-o Dir\\OutFileName]\n"
-      " [-r] ディレクトリ情報を作成しない。                            (Hew/ELForSysrof)専用\n"
-      " [-i] 重複モジュール情報(Inline関数等)を削除する。              (Hew/ELF)専用\n"
-      " [-m] 重複情報をMirrelにマージする。[-i]時は無効になる。         (Hew/ELF)専用\n"
-      " [-g] スタティック変数をグローバル化する。                      (Hew/ELF)専用\n"
-      " [-s] ラインシンボル情報をソートしない。\n"
-      " [-f] 使用しているインクルードファイルを全てMirrelに登録する。   (Hew/ELF)専用\n"
-      " [-l] ローカルシンボル情報を作成しない。\n"
-      " [-x] ローカルの構造体シンボル情報を作成しない。\n"
-      " [-z] 構造体メンバ-のシンボル情報は作成しない。\n";
-  EXPECT_EQ(text::kUsageText, Utf8ToCp932(usage));
+  EXPECT_EQ(text::kUsageText, Utf8ToCp932(testing::kUsageTextUtf8));
 }
 
 }  // namespace

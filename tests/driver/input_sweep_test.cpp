@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -250,6 +251,10 @@ std::vector<SweepInput> PrefixInputs() {
   inputs.push_back({"ELF with a DWARF line program -e -i", ElfWithLines(), {"-e", "-i"}});
   return inputs;
 }
+
+// ctest lists each test with its parameter as GoogleTest prints it: the
+// case's name, not the bytes of the struct.
+void PrintTo(const SweepInput& input, std::ostream* os) { *os << input.name; }
 
 class PrefixSweep : public ::testing::TestWithParam<SweepInput> {};
 

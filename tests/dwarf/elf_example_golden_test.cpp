@@ -4,6 +4,7 @@
 // the differences before committing them).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ const GoldenCase kCases[] = {
     {"sh", elf::kMachineSh, {}},
     {"rx_g", elf::kMachineRx, {"-g"}},
 };
+
+// ctest lists each test with its parameter as GoogleTest prints it: the
+// case's name, not the bytes of the struct.
+void PrintTo(const GoldenCase& input, std::ostream* os) { *os << input.name; }
 
 class ElfExampleGolden : public ::testing::TestWithParam<GoldenCase> {};
 

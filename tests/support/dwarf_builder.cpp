@@ -14,7 +14,8 @@ enum : std::uint32_t {
   kFlagPresent = 0x19, kStrx = 0x1a, kAddrx = 0x1b, kData16 = 0x1e, kLineStrp = 0x1f,
   kRefSig8 = 0x20, kImplicitConst = 0x21, kLoclistx = 0x22, kRnglistx = 0x23, kStrx1 = 0x25,
   kStrx2 = 0x26, kStrx3 = 0x27, kStrx4 = 0x28, kAddrx1 = 0x29, kAddrx2 = 0x2a, kAddrx3 = 0x2b,
-  kAddrx4 = 0x2c,
+  kAddrx4 = 0x2c, kRefSup4 = 0x1c, kStrpSup = 0x1d, kRefSup8 = 0x24, kGnuAddrIndex = 0x1f01,
+  kGnuStrIndex = 0x1f02, kGnuRefAlt = 0x1f20, kGnuStrpAlt = 0x1f21,
 };
 
 constexpr std::uint8_t kUnitTypeType = 0x02;
@@ -243,15 +244,16 @@ void DwarfBuilder::WriteValue(ByteWriter& out, std::uint32_t form, const DwarfVa
     case kData1: case kFlag: case kRef1: return WriteFixed(out, number, 1);
     case kData2: case kRef2: return WriteFixed(out, number, 2);
     case kData4: case kStrp: case kRefAddr: case kRef4: case kSecOffset: case kLineStrp:
-    case kStrx4: case kAddrx4:
+    case kStrx4: case kAddrx4: case kRefSup4: case kStrpSup: case kGnuRefAlt: case kGnuStrpAlt:
       return WriteFixed(out, number, 4);
-    case kData8: case kRef8: case kRefSig8: return WriteFixed(out, number, 8);
+    case kData8: case kRef8: case kRefSig8: case kRefSup8: return WriteFixed(out, number, 8);
     case kStrx1: case kAddrx1: return WriteFixed(out, number, 1);
     case kStrx2: case kAddrx2: return WriteFixed(out, number, 2);
     case kStrx3: case kAddrx3: return WriteFixed(out, number, 3);
     case kString: out.CString(value.text); return;
     case kSdata: out.SLEB(static_cast<std::int32_t>(value.signed_number)); return;
     case kUdata: case kRefUdata: case kStrx: case kAddrx: case kLoclistx: case kRnglistx:
+    case kGnuAddrIndex: case kGnuStrIndex:
       out.ULEB(static_cast<std::uint32_t>(number));
       return;
     case kExprloc:

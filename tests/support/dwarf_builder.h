@@ -31,6 +31,8 @@
 //   addrx, addrx1-4 with Num: the address goes into the .debug_addr table
 //     (after its 8-byte header);
 //   Index(n) writes n itself for any indexed form (an index past the table);
+//   ref_sup4/8, strp_sup, GNU_ref_alt, GNU_strp_alt, GNU_addr_index and
+//     GNU_str_index write the Num as given (nothing of another file);
 //   exprloc takes a Block, data16 a Block of 16 bytes, ref_sig8 a Num,
 //   flag_present and implicit_const take no value in the entry (give Num(0)
 //   to keep the values in step with the declaration).

@@ -83,9 +83,9 @@ class RecordReader {
     static const std::regex index_line(R"(: index\[(-?[0-9]+)\])");
     static const std::regex field_line(R"(\+ ([a-z_0-9]+)\[(.*)\])");
     static const std::regex floc_line(
-        R"(([+-]) floc\[([0-9]+) 0x[0-9A-F]+ 0x[0-9A-F]+ 0x[0-9A-F]+ -?[0-9]+ -?[0-9]+\])");
+        R"([+-] floc\[([0-9]+) 0x([0-9A-F]+) 0x([0-9A-F]+) 0x([0-9A-F]+) (-?[0-9]+) (-?[0-9]+)\])");
     static const std::regex floc_slash_line(
-        R"(/ floc\[([0-9]+) 0x[0-9A-F]+ 0x[0-9A-F]+ 0x[0-9A-F]+ -?[0-9]+ -?[0-9]+\]\[-?[0-9]+\])");
+        R"(/ floc\[([0-9]+) 0x([0-9A-F]+) 0x([0-9A-F]+) 0x([0-9A-F]+) (-?[0-9]+) (-?[0-9]+)\]\[-?[0-9]+\])");
     for (line_no_ = 1; line_no_ <= lines.size(); ++line_no_) {
       const std::string& line = lines[line_no_ - 1];
       std::smatch m;
@@ -100,7 +100,10 @@ class RecordReader {
       if (line == "=") {
         Close();
       } else if (std::regex_match(line, m, floc_line) || std::regex_match(line, m, floc_slash_line)) {
-        Row(std::stoi(m[m.size() == 3 ? 2 : 1].str()));
+        Row({std::stoi(m[1].str()), static_cast<std::uint32_t>(std::stoul(m[2].str(), nullptr, 16)),
+             static_cast<std::uint32_t>(std::stoul(m[3].str(), nullptr, 16)),
+             static_cast<std::uint32_t>(std::stoul(m[4].str(), nullptr, 16)), std::stoll(m[5].str()),
+             std::stoll(m[6].str())});
       } else if (std::regex_match(line, m, field_line)) {
         Field(m[1].str(), m[2].str());
       } else {
@@ -135,10 +138,11 @@ class RecordReader {
     record_.fields[name] = value;
   }
 
-  void Row(int number) {
-    if (number != record_.floc_rows) Error("location row out of sequence");
+  void Row(const FlocRow& row) {
+    if (row.number != record_.floc_rows) Error("location row out of sequence");
     if (!record_.Has("regn")) Error("location row without register lines");
     ++record_.floc_rows;
+    record_.floc.push_back(row);
   }
 
   void Close() {

@@ -13,12 +13,23 @@
 
 namespace quenmar::testing {
 
+/// One "floc[...]" line: its row number, range, register code and operands.
+struct FlocRow {
+  int number = 0;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::uint32_t regcode = 0;
+  long long regop1 = 0;
+  long long regop2 = 0;
+};
+
 struct ParsedRecord {
   int index = 0;
   std::size_t line = 0;                       // line number of ": index[...]", from 1
   std::map<std::string, std::string> fields;  // "name" -> "counter"; rows not kept
   std::vector<std::string> kind_words;        // "STRUCT", "STRUCT2P", ...
   int floc_rows = 0;
+  std::vector<FlocRow> floc;                  // the rows, in file order
 
   bool Has(const std::string& field) const { return fields.count(field) != 0; }
   bool HasKind(std::string_view word) const;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "support/fixture_capture.h"
 
@@ -39,7 +39,9 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();  // whole buffers, not a character at a time
+  return bytes.str();
 }
 
 std::string CorpusDir() {

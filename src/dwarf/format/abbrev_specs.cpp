@@ -1,6 +1,6 @@
 #include "dwarf/format/abbrev_specs.h"
 
-#include "dwarf/format/attribute_reader.h"
+#include "dwarf/format/form_table.h"
 
 namespace quenmar::dwarf {
 std::uint8_t AbbrevByte(const ByteReader& reader, std::size_t pos, std::size_t end) {
@@ -15,7 +15,7 @@ std::size_t ReadSpecList(const ByteReader& reader, std::size_t pos, std::size_t 
     AttributeSpec attribute_spec;
     pos = reader.ReadULEB128(attribute_spec.attribute, pos);
     pos = reader.ReadULEB128(attribute_spec.form, pos);
-    if (attribute_spec.form == kFormImplicitConst) {
+    if (DescribeForm(attribute_spec.form).size == FormSize::kImplicitConst) {
       pos = reader.ReadSLEB128(attribute_spec.implicit_const, pos);
     }
     attribute_specs.push_back(attribute_spec);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/dump_format.h"
+#include "dwarf/format/form_table.h"
 
 namespace quenmar::dwarf {
 namespace {
@@ -77,40 +78,37 @@ std::size_t ReadRef8(const ByteReader& reader, AttributeValue& value, std::size_
   return pos + 8;
 }
 
-std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
-                           std::uint32_t form, AttributeValue& value, std::size_t pos) {
-  std::uint32_t count = 0;
-  switch (form) {
-    case kFormAddr: return ReadNumber(reader, value, pos, address_size);
-    case kFormBlock2: return ReadBlock(reader, value, pos + 2, reader.U16At(pos));
-    case kFormBlock4: return ReadBlock(reader, value, pos + 4, reader.U32At(pos));
-    case kFormBlock: {
-      const std::size_t start = reader.ReadULEB128(count, pos);
-      return ReadBlock(reader, value, start, count);
-    }
-    case kFormBlock1: return ReadBlock(reader, value, pos + 1, reader.U8(pos));
-    case kFormData1:
-    case kFormFlag:
-    case kFormRef1: return ReadNumber(reader, value, pos, 1);
-    case kFormData2:
-    case kFormRef2: return ReadNumber(reader, value, pos, 2);
-    case kFormData4:
-    case kFormStrp:
-    case kFormRefAddr:
-    case kFormRef4: return ReadNumber(reader, value, pos, 4);
-    case kFormData8: return ReadNumber(reader, value, pos, 8);
-    case kFormString: return ReadString(reader, value, pos);
-    case kFormSdata: return ReadLeb(reader, value, pos, true);
-    case kFormUdata:
-    case kFormRefUdata: return ReadLeb(reader, value, pos, false);
-    case kFormRef8: return ReadRef8(reader, value, pos);
-    default: return pos;  // unknown: nothing read, the position stays
-  }
+// The vendor compilers' eight-byte references are kept as they lie; every
+// other fixed-size value is a number in the file's order.
+std::size_t ReadFixed(const ByteReader& reader, const FormInfo& info, std::size_t size,
+                      AttributeValue& value, std::size_t pos) {
+  if (info.form_class == FormClass::kReference && size == 8) return ReadRef8(reader, value, pos);
+  return ReadNumber(reader, value, pos, static_cast<unsigned>(size));
 }
 
-std::size_t SkipLeb(const ByteReader& reader, std::size_t pos) {
-  std::uint32_t unused = 0;
-  return reader.ReadULEB128(unused, pos);
+std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
+                           std::uint32_t form, AttributeValue& value, std::size_t pos) {
+  const FormInfo info = DescribeForm(form, FormDialect::kVendor);
+  const FormParams params{address_size};
+  std::uint32_t length = 0;
+  switch (info.size) {
+    case FormSize::kFixed:
+    case FormSize::kAddress:
+    case FormSize::kOffset:
+      return ReadFixed(reader, info, FixedFormByteSize(info, params), value, pos);
+    case FormSize::kBlock: {
+      const std::size_t start = reader.ReadField(length, pos, info.bytes);
+      return ReadBlock(reader, value, start, length);
+    }
+    case FormSize::kBlockUleb128: {
+      const std::size_t start = reader.ReadULEB128(length, pos);
+      return ReadBlock(reader, value, start, length);
+    }
+    case FormSize::kString: return ReadString(reader, value, pos);
+    case FormSize::kSleb128: return ReadLeb(reader, value, pos, true);
+    case FormSize::kUleb128: return ReadLeb(reader, value, pos, false);
+    default: return pos;  // unknown: nothing read, the position stays
+  }
 }
 
 }  // namespace
@@ -207,33 +205,8 @@ std::size_t SkipAttribute(const ByteReader& reader, std::uint32_t address_size, 
   form_read = 0;
   if (!FollowIndirect(reader, form, pos)) return pos;
   form_read = form;
-  std::uint32_t length = 0;
-  switch (form) {
-    case kFormAddr: return pos + address_size;
-    case kFormBlock2: return pos + 2 + reader.U16At(pos);
-    case kFormBlock4: return pos + 4 + reader.U32At(pos);
-    case kFormBlock: {
-      const std::size_t start = reader.ReadULEB128(length, pos);
-      return start + length;
-    }
-    case kFormBlock1: return pos + 1 + reader.U8(pos);
-    case kFormData1:
-    case kFormFlag:
-    case kFormRef1: return pos + 1;
-    case kFormData2:
-    case kFormRef2: return pos + 2;
-    case kFormData4:
-    case kFormStrp:
-    case kFormRefAddr:
-    case kFormRef4: return pos + 4;
-    case kFormData8:
-    case kFormRef8: return pos + 8;
-    case kFormString: return pos + reader.CString(pos).size() + 1;
-    case kFormSdata:
-    case kFormUdata:
-    case kFormRefUdata: return SkipLeb(reader, pos);
-    default: return pos;
-  }
+  return FormValueEnd(reader, DescribeForm(form, FormDialect::kVendor), FormParams{address_size},
+                      pos);
 }
 
 }  // namespace quenmar::dwarf

@@ -6,61 +6,9 @@
 #include <string_view>
 
 #include "common/byte_reader.h"
+#include "dwarf/format/dwarf_codes.h"
 
 namespace quenmar::dwarf {
-
-// DW_FORM codes of DWARF 2 and 3.
-enum Form : std::uint32_t {
-  kFormAddr = 0x01,
-  kFormBlock2 = 0x03,
-  kFormBlock4 = 0x04,
-  kFormData2 = 0x05,
-  kFormData4 = 0x06,
-  kFormData8 = 0x07,
-  kFormString = 0x08,
-  kFormBlock = 0x09,
-  kFormBlock1 = 0x0a,
-  kFormData1 = 0x0b,
-  kFormFlag = 0x0c,
-  kFormSdata = 0x0d,
-  kFormStrp = 0x0e,
-  kFormUdata = 0x0f,
-  kFormRefAddr = 0x10,
-  kFormRef1 = 0x11,
-  kFormRef2 = 0x12,
-  kFormRef4 = 0x13,
-  kFormRef8 = 0x14,
-  kFormRefUdata = 0x15,
-  kFormIndirect = 0x16,
-  // The forms of DWARF 4 and 5 (and GCC's index forms), read in the units of
-  // GCC and LLVM only.
-  kFormSecOffset = 0x17,
-  kFormExprloc = 0x18,
-  kFormFlagPresent = 0x19,
-  kFormStrx = 0x1a,
-  kFormAddrx = 0x1b,
-  kFormRefSup4 = 0x1c,
-  kFormStrpSup = 0x1d,
-  kFormData16 = 0x1e,
-  kFormLineStrp = 0x1f,
-  kFormRefSig8 = 0x20,
-  kFormImplicitConst = 0x21,
-  kFormLoclistx = 0x22,
-  kFormRnglistx = 0x23,
-  kFormRefSup8 = 0x24,
-  kFormStrx1 = 0x25,
-  kFormStrx2 = 0x26,
-  kFormStrx3 = 0x27,
-  kFormStrx4 = 0x28,
-  kFormAddrx1 = 0x29,
-  kFormAddrx2 = 0x2a,
-  kFormAddrx3 = 0x2b,
-  kFormAddrx4 = 0x2c,
-  kFormGnuAddrIndex = 0x1f01,
-  kFormGnuStrIndex = 0x1f02,
-  kFormGnuRefAlt = 0x1f20,
-  kFormGnuStrpAlt = 0x1f21,
-};
 
 inline constexpr std::size_t kValueAreaBytes = 256;
 inline constexpr std::size_t kValueTextChars = 256;
@@ -113,8 +61,10 @@ struct AttributeValue {
   std::uint32_t hex_number_ = 0;
 };
 
-/// Reads one value of `form` at `pos` into `value`; returns the position
-/// after it. An unknown form reads nothing and returns `pos`. Blocks keep
+/// Reads one value of `form` at `pos` into `value` as the vendor compilers'
+/// units hold it; returns the position after it. The sizes come from the
+/// form table (form_table.h); a form they do not use (after DWARF 2) or an
+/// unknown one reads nothing and returns `pos`. Blocks keep
 /// their first 256 bytes, strings their first 256 characters, but the
 /// position always moves past the whole value.
 std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,

@@ -2,48 +2,14 @@
 
 #include <algorithm>
 
+#include "dwarf/format/form_table.h"
+
 namespace quenmar::dwarf {
 namespace {
 
 // A dump field "0xAB " is five characters; the text holds the whole fields
 // that fit.
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / 5;
-
-std::size_t SkipUleb(const ByteReader& reader, std::size_t pos) {
-  std::uint32_t unused = 0;
-  return reader.ReadULEB128(unused, pos);
-}
-
-// The width of a fixed-size foreign form, 0 for the others.
-std::size_t FixedWidth(std::uint32_t form) {
-  switch (form) {
-    case kFormFlagPresent:
-    case kFormImplicitConst: return 0;
-    case kFormStrx1:
-    case kFormAddrx1: return 1;
-    case kFormStrx2:
-    case kFormAddrx2: return 2;
-    case kFormStrx3:
-    case kFormAddrx3: return 3;
-    case kFormSecOffset:
-    case kFormLineStrp:
-    case kFormRefSup4:
-    case kFormStrpSup:
-    case kFormStrx4:
-    case kFormAddrx4:
-    case kFormGnuRefAlt:
-    case kFormGnuStrpAlt: return 4;
-    case kFormRefSig8:
-    case kFormRefSup8: return 8;
-    case kFormData16: return 16;
-    default: return 0;
-  }
-}
-
-bool IsLebIndexForm(std::uint32_t form) {
-  return form == kFormStrx || form == kFormAddrx || form == kFormLoclistx ||
-         form == kFormRnglistx || form == kFormGnuAddrIndex || form == kFormGnuStrIndex;
-}
 
 // An unsigned number of 1 to 4 bytes (3 included) in the file's order.
 std::uint32_t ReadUnsigned(const ByteReader& reader, std::size_t pos, std::size_t width) {
@@ -55,19 +21,12 @@ std::uint32_t ReadUnsigned(const ByteReader& reader, std::size_t pos, std::size_
   return number;
 }
 
-// The index or offset a form holds, and the position after it.
-std::size_t ReadIndex(const ByteReader& reader, std::uint32_t form, std::size_t pos,
-                      std::uint32_t& index) {
-  if (IsLebIndexForm(form) || form == kFormRefUdata) return reader.ReadULEB128(index, pos);
-  std::size_t width = FixedWidth(form);
-  switch (form) {
-    case kFormRef1: width = 1; break;
-    case kFormRef2: width = 2; break;
-    case kFormRef4:
-    case kFormStrp: width = 4; break;
-    case kFormRef8: width = 8; break;
-    default: break;
-  }
+// The index or offset a form holds, and the position after it. Of an
+// eight-byte value the half that holds the low bits is kept.
+std::size_t ReadIndex(const ByteReader& reader, const FormInfo& info, const FormParams& params,
+                      std::size_t pos, std::uint32_t& index) {
+  if (info.size == FormSize::kUleb128) return reader.ReadULEB128(index, pos);
+  const std::size_t width = FixedFormByteSize(info, params);
   index = ReadUnsigned(reader, pos, std::min<std::size_t>(width, 4));
   if (width == 8 && reader.big_endian()) index = ReadUnsigned(reader, pos + 4, 4);
   return pos + width;
@@ -147,9 +106,13 @@ std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::si
   return start + length;
 }
 
-bool IsForeignOnlyForm(std::uint32_t form) {
-  return (form >= kFormSecOffset && form <= kFormAddrx4) || form == kFormGnuAddrIndex ||
-         form == kFormGnuStrIndex || form == kFormGnuRefAlt || form == kFormGnuStrpAlt;
+// A form whose value means in these units what it means in the vendor
+// compilers' (unknown forms included, which read nothing either way): all
+// DWARF 2 forms but the unit-relative references and strp.
+bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
+  if (info.size == FormSize::kNone) return true;
+  if (!info.vendor) return false;
+  return form == kFormRefAddr || (info.form_class != FormClass::kReference && form != kFormStrp);
 }
 
 }  // namespace
@@ -163,8 +126,7 @@ std::uint32_t IndexedAddress(const ForeignForms& forms, std::uint32_t index) {
 }
 
 bool IsReferenceForm(std::uint32_t form) {
-  return form == kFormRefAddr || form == kFormRef1 || form == kFormRef2 || form == kFormRef4 ||
-         form == kFormRef8 || form == kFormRefUdata;
+  return DescribeForm(form).form_class == FormClass::kReference;
 }
 
 std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& forms,
@@ -172,8 +134,9 @@ std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& f
                                  std::size_t pos) {
   std::uint32_t form = pair.form;
   if (!FollowIndirect(reader, form, pos)) return pos;
-  if (form == kFormExprloc) return ReadExprloc(reader, value, pos);
-  if (form == kFormImplicitConst) {
+  const FormInfo info = DescribeForm(form, FormDialect::kForeign);
+  if (info.form_class == FormClass::kExprloc) return ReadExprloc(reader, value, pos);
+  if (info.size == FormSize::kImplicitConst) {
     value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
     value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
     value.form = kFormSdata;
@@ -185,12 +148,11 @@ std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& f
     value.form = kFormFlag;
     return pos;
   }
-  const bool normalized = IsForeignOnlyForm(form) || IsReferenceForm(form) || form == kFormStrp;
-  if (!normalized || form == kFormRefAddr) {
+  if (ReadsAsVendorForm(form, info)) {
     return ReadAttribute(reader, forms.address_size, form, value, pos);
   }
   std::uint32_t index = 0;
-  const std::size_t next = ReadIndex(reader, form, pos, index);
+  const std::size_t next = ReadIndex(reader, info, FormParams{forms.address_size}, pos, index);
   value.form = form;
   value.length = static_cast<std::uint32_t>(next - pos);
   value.SetDumpText(reader, pos, std::min<std::size_t>(next - pos, kMaxDumpBytes));
@@ -203,15 +165,8 @@ std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address
   form_read = 0;
   if (!FollowIndirect(reader, form, pos)) return pos;
   form_read = form;
-  if (form == kFormExprloc) {
-    std::uint32_t length = 0;
-    const std::size_t start = reader.ReadULEB128(length, pos);
-    return start + length;
-  }
-  if (IsLebIndexForm(form)) return SkipUleb(reader, pos);
-  if (IsForeignOnlyForm(form)) return pos + FixedWidth(form);
-  std::uint32_t unused = 0;
-  return SkipAttribute(reader, address_size, form, pos, unused);
+  return FormValueEnd(reader, DescribeForm(form, FormDialect::kForeign),
+                      FormParams{address_size}, pos);
 }
 
 }  // namespace quenmar::dwarf

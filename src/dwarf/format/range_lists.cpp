@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
+#include "dwarf/format/dwarf_codes.h"
+
 namespace quenmar::dwarf {
 namespace {
-
-// DW_RLE_* entry kinds of a DWARF 5 range list.
-enum RangeEntry : std::uint8_t {
-  kRleEndOfList = 0,
-  kRleBaseAddressx = 1,
-  kRleStartxEndx = 2,
-  kRleStartxLength = 3,
-  kRleOffsetPair = 4,
-  kRleBaseAddress = 5,
-  kRleStartEnd = 6,
-  kRleStartLength = 7,
-};
 
 void AddRange(RangeSpan& span, std::uint32_t begin, std::uint32_t end) {
   if (begin >= end) return;

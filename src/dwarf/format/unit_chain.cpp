@@ -36,7 +36,7 @@ UnitChain ReadUnitChain(const ByteReader& reader, const elf::ElfFile& elf,
   // Every step advances by at least the 4 bytes of unit_length, so the
   // chain ends even where the lengths are nonsense.
   for (std::size_t pos = section->sh_offset; pos < end;) {
-    const UnitHeader header = ReadUnitHeaderAt(reader, pos, end);
+    const UnitHeader header = ReadUnitHeaderAt(reader, pos);
     chain.last_version = header.version;
     const UnitDialect dialect = ReadUnitDialect(reader, header, section->sh_offset, abbrev, later,
                                                 elf.dwarf.address_size);

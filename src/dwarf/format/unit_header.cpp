@@ -16,22 +16,7 @@ UnitHeaderLayout UnitHeaderLayoutFor(std::uint32_t version, std::uint32_t unit_t
   return layout;
 }
 
-namespace {
-
-UnitHeaderStatus StatusOf(const UnitHeader& header, std::size_t section_end) {
-  if (header.offset > section_end || section_end - header.offset < header.layout.header_size) {
-    return UnitHeaderStatus::kHeaderCutOff;
-  }
-  if (std::size_t{header.unit_length} + 4 < header.layout.header_size) {
-    return UnitHeaderStatus::kShortUnit;
-  }
-  if (header.next > section_end) return UnitHeaderStatus::kUnitCutOff;
-  return UnitHeaderStatus::kOk;
-}
-
-}  // namespace
-
-UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos, std::size_t section_end) {
+UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos) {
   UnitHeader header;
   header.offset = pos;
   header.unit_length = reader.U32At(pos);
@@ -41,7 +26,6 @@ UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos, std::size
   header.abbrev_offset = reader.U32At(pos + header.layout.abbrev_offset_at);
   header.address_size = reader.U8(pos + header.layout.address_size_at);
   header.next = pos + 4 + std::size_t{header.unit_length};
-  header.status = StatusOf(header, section_end);
   return header;
 }
 

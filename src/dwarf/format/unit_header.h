@@ -32,21 +32,10 @@ inline constexpr std::uint32_t kUnitTypeSplitType = 0x06;
 /// from DWARF 5 on, whose unit_type is `unit_type`).
 UnitHeaderLayout UnitHeaderLayoutFor(std::uint32_t version, std::uint32_t unit_type = 0);
 
-/// How far a unit header and its unit fit into .debug_info.
-enum class UnitHeaderStatus : std::uint8_t {
-  kOk,
-  /// The section ends inside the header: its fields were read from the
-  /// bytes after the section (zero past the image).
-  kHeaderCutOff,
-  /// unit_length ends inside the header's own fields (a length of zero).
-  kShortUnit,
-  /// unit_length reaches past the section end: the unit is read up to it.
-  kUnitCutOff,
-};
-
 /// One .debug_info unit header (32-bit DWARF). The fields are read as they
-/// stand in the image, whatever the status says, so that every reader of the
-/// unit_length chain finds the same units and versions.
+/// stand in the image, also where the section or the unit_length ends inside
+/// the header, so that every reader of the unit_length chain finds the same
+/// units and versions.
 struct UnitHeader {
   std::size_t offset = 0;  // image position of the unit (of unit_length)
   std::uint32_t unit_length = 0;
@@ -59,7 +48,6 @@ struct UnitHeader {
   /// offset + 4 + unit_length, not cut to the section: the next unit's
   /// position, and the chain's end when at or past the section end.
   std::size_t next = 0;
-  UnitHeaderStatus status = UnitHeaderStatus::kOk;
 
   std::size_t first_entry() const { return offset + layout.header_size; }
   /// A type unit (DWARF 5) describes types for other units to refer to by
@@ -73,8 +61,7 @@ struct UnitHeader {
   }
 };
 
-/// Reads the unit header at image position `pos` of a .debug_info section
-/// that ends at `section_end` (already cut to the image).
-UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos, std::size_t section_end);
+/// Reads the unit header at image position `pos` of .debug_info.
+UnitHeader ReadUnitHeaderAt(const ByteReader& reader, std::size_t pos);
 
 }  // namespace quenmar::dwarf

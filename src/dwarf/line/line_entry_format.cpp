@@ -1,44 +1,9 @@
 #include "dwarf/line/line_entry_format.h"
 
+#include "dwarf/format/form_table.h"
+
 namespace quenmar::dwarf {
 namespace {
-
-// The DW_FORM codes a line table entry may use.
-enum EntryForm : std::uint32_t {
-  kBlock2 = 0x03,
-  kBlock4 = 0x04,
-  kData2 = 0x05,
-  kData4 = 0x06,
-  kData8 = 0x07,
-  kString = 0x08,
-  kBlock = 0x09,
-  kBlock1 = 0x0a,
-  kData1 = 0x0b,
-  kFlag = 0x0c,
-  kSdata = 0x0d,
-  kStrp = 0x0e,
-  kUdata = 0x0f,
-  kStrx = 0x1a,
-  kData16 = 0x1e,
-  kLineStrp = 0x1f,
-  kStrx1 = 0x25,
-  kStrx2 = 0x26,
-  kStrx3 = 0x27,
-  kStrx4 = 0x28,
-};
-
-std::size_t ReadNumber(const ByteReader& reader, std::size_t pos, unsigned size,
-                       EntryValue& value) {
-  return reader.ReadField(value.number, pos, size);
-}
-
-// A block: its length in `length_size` bytes (0: ULEB128), then its bytes.
-std::size_t SkipBlock(const ByteReader& reader, std::size_t pos, unsigned length_size) {
-  std::uint32_t length = 0;
-  pos = length_size == 0 ? reader.ReadULEB128(length, pos)
-                         : reader.ReadField(length, pos, length_size);
-  return pos + length;
-}
 
 // A name at an offset into a string section; past its end the name is empty.
 std::size_t ReadSectionName(const ByteReader& reader, std::size_t pos, const SectionView& section,
@@ -49,6 +14,34 @@ std::size_t ReadSectionName(const ByteReader& reader, std::size_t pos, const Sec
     value.text = section.bytes.CString(static_cast<std::size_t>(offset));
   }
   return pos;
+}
+
+// The forms a directory or file entry may take: strings, constants,
+// blocks and flags.
+bool IsEntryForm(std::uint32_t form) {
+  switch (form) {
+    case kFormString:
+    case kFormLineStrp:
+    case kFormStrp:
+    case kFormStrx:
+    case kFormStrx1:
+    case kFormStrx2:
+    case kFormStrx3:
+    case kFormStrx4:
+    case kFormData1:
+    case kFormData2:
+    case kFormData4:
+    case kFormData8:
+    case kFormData16:
+    case kFormUdata:
+    case kFormSdata:
+    case kFormFlag:
+    case kFormBlock:
+    case kFormBlock1:
+    case kFormBlock2:
+    case kFormBlock4: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -70,39 +63,26 @@ std::optional<std::size_t> ReadEntryValue(const ByteReader& reader, std::size_t 
                                           std::uint32_t form, const EntryValueContext& context,
                                           EntryValue& value) {
   value = EntryValue{};
-  switch (form) {
-    case kString:
+  if (!IsEntryForm(form)) return std::nullopt;
+  const FormInfo info = DescribeForm(form);
+  switch (info.size) {
+    case FormSize::kString:
       value.text = reader.CString(pos);
       return pos + value.text.size() + 1;
-    case kLineStrp:
-      return ReadSectionName(reader, pos, context.line_str, context.offset_size, value);
-    case kStrp: return ReadSectionName(reader, pos, context.str, context.offset_size, value);
-    case kData1:
-    case kFlag:
-    case kStrx1: return ReadNumber(reader, pos, 1, value);
-    case kData2:
-    case kStrx2: return ReadNumber(reader, pos, 2, value);
-    case kStrx3: return pos + 3;
-    case kData4:
-    case kStrx4: return ReadNumber(reader, pos, 4, value);
-    case kData8: return ReadNumber(reader, pos, 8, value);
-    case kData16: return pos + 16;
-    case kUdata:
-    case kStrx: {
+    case FormSize::kOffset: {
+      const SectionView& section = form == kFormLineStrp ? context.line_str : context.str;
+      return ReadSectionName(reader, pos, section, context.offset_size, value);
+    }
+    case FormSize::kFixed:  // strx3 and data16 are only stepped over
+      return reader.ReadField(value.number, pos, info.bytes);
+    case FormSize::kUleb128: {
       std::uint32_t number = 0;
       pos = reader.ReadULEB128(number, pos);
       value.number = number;
       return pos;
     }
-    case kSdata: {
-      std::int32_t number = 0;
-      return reader.ReadSLEB128(number, pos);
-    }
-    case kBlock: return SkipBlock(reader, pos, 0);
-    case kBlock1: return SkipBlock(reader, pos, 1);
-    case kBlock2: return SkipBlock(reader, pos, 2);
-    case kBlock4: return SkipBlock(reader, pos, 4);
-    default: return std::nullopt;
+    default:  // sdata and the blocks are only stepped over
+      return FormValueEnd(reader, info, FormParams{0, context.offset_size}, pos);
   }
 }
 

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "common/byte_reader.h"
+#include "dwarf/format/dwarf_codes.h"
 #include "dwarf/format/later_sections.h"
 
 namespace quenmar::dwarf {
-
-// DW_LNCT_* content types of a DWARF 5 directory or file entry.
-inline constexpr std::uint32_t kLnctPath = 0x1;
-inline constexpr std::uint32_t kLnctDirectoryIndex = 0x2;
-inline constexpr std::uint32_t kLnctTimestamp = 0x3;
-inline constexpr std::uint32_t kLnctSize = 0x4;
-inline constexpr std::uint32_t kLnctMd5 = 0x5;
 
 /// One (content type, form) pair of a directory_entry_format or
 /// file_name_entry_format list.

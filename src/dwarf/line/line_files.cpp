@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/line_work_format.h"
 #include "common/text_append.h"
 #include "common/text_match.h"
 
@@ -16,10 +17,10 @@ void WriteNameLine(OutputFile& file, std::string_view lead, std::string_view nam
   file.Write(line.Text(lead).Text(name.substr(0, name.find('\0'))).Char('\n').view());
 }
 
-// "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table.
+// "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table, a comment.
 void WriteOverIndexLine(OutputFile& file, std::string_view what, int index, int count) {
   TextLine line;
-  line.Text("/****  ").Text(what).Char('(').Signed(index).Text(") Regs(").Signed(count);
+  line.Text(kCommentLineLead).Text(what).Char('(').Signed(index).Text(") Regs(").Signed(count);
   file.Write(line.Text(")\n").view());
 }
 
@@ -70,7 +71,7 @@ void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
   for (FileEntry& file : unit_.files) {
     if (!HasSourceExtension(file.file_name.view())) continue;
     EmitDirectoryLine(static_cast<std::int8_t>(file.directory_index));
-    WriteNameLine(file_, "+****  ", file.file_name.view());
+    WriteNameLine(file_, kFileLineLead, file.file_name.view());
     file.used_mark = kFileUsed;
     RememberIncludeFile(file);
     return;
@@ -85,7 +86,7 @@ void LineFileWriter::EmitFileInEffect(std::uint32_t file_number) {
     return;
   }
   WriteDirectoryName(file->directory_name.empty() ? "(null)" : file->directory_name.view());
-  WriteNameLine(file_, "+****  ", file->file_name.view());
+  WriteNameLine(file_, kFileLineLead, file->file_name.view());
   file->used_mark = kFileUsed;
   RememberIncludeFile(*file);
 }
@@ -103,7 +104,7 @@ void LineFileWriter::EmitDirectoryLine(int directory_index) {
 
 // With -r the directory lines stay in the file as comments for the viewer.
 void LineFileWriter::WriteDirectoryName(std::string_view name) {
-  WriteNameLine(file_, run_.DirectoryInfoWanted() ? "-****  " : "/****  ", name);
+  WriteNameLine(file_, run_.DirectoryInfoWanted() ? kDirectoryLineLead : kCommentLineLead, name);
 }
 
 void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
@@ -116,10 +117,10 @@ void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
 }
 
 void LineFileWriter::EmitIncludeFileSequence(const FileEntry& entry) {
-  file_.Write("#LNE_start_sequence#\n");
+  file_.Write(kSequenceStartLine);
   if (!entry.directory_name.empty()) WriteDirectoryName(entry.directory_name.view());
-  if (!entry.file_name.empty()) WriteNameLine(file_, "+****  ", entry.file_name.view());
-  file_.Write("$LNE_end_sequence=\n");
+  if (!entry.file_name.empty()) WriteNameLine(file_, kFileLineLead, entry.file_name.view());
+  file_.Write(kSequenceEndLine);
 }
 
 }  // namespace quenmar::dwarf

@@ -5,19 +5,17 @@
 namespace quenmar::dwarf {
 namespace {
 
-constexpr std::uint8_t kConstAddPcOpcode = 8;
-
 LineOpKind ClassifyStandardOpcode(std::uint8_t opcode) {
   switch (opcode) {
     case 0: return LineOpKind::kExtended;
-    case 1: return LineOpKind::kCopy;
-    case 2: return LineOpKind::kAdvancePc;
-    case 3: return LineOpKind::kAdvanceLine;
-    case 4: return LineOpKind::kSetFile;
-    case 5: return LineOpKind::kSetColumn;
-    case 6:
-    case 7: return LineOpKind::kNothing;
-    case 8: return LineOpKind::kConstAddPc;
+    case kLnsCopy: return LineOpKind::kCopy;
+    case kLnsAdvancePc: return LineOpKind::kAdvancePc;
+    case kLnsAdvanceLine: return LineOpKind::kAdvanceLine;
+    case kLnsSetFile: return LineOpKind::kSetFile;
+    case kLnsSetColumn: return LineOpKind::kSetColumn;
+    case kLnsNegateStmt:
+    case kLnsSetBasicBlock: return LineOpKind::kNothing;
+    case kLnsConstAddPc: return LineOpKind::kConstAddPc;
     default: return LineOpKind::kFixedAdvancePc;
   }
 }
@@ -48,13 +46,15 @@ void DecodeExtended(const ByteReader& reader, LineOp& op, std::size_t pos,
 }  // namespace
 
 LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) {
-  if (opcode <= 9) {
-    if (dwarf_version > 3 && opcode >= 6 && opcode != 9) return LineOpKind::kNothing;
+  if (opcode <= kLnsFixedAdvancePc) {
+    if (dwarf_version > 3 && opcode >= kLnsNegateStmt && opcode != kLnsFixedAdvancePc) {
+      return LineOpKind::kNothing;
+    }
     return ClassifyStandardOpcode(opcode);
   }
   if (dwarf_version > 3) return LineOpKind::kNothing;
-  if (dwarf_version == 3 && opcode <= 12) {
-    return opcode == 12 ? LineOpKind::kSetIsa : LineOpKind::kNothing;
+  if (dwarf_version == 3 && opcode <= kLnsSetIsa) {
+    return opcode == kLnsSetIsa ? LineOpKind::kSetIsa : LineOpKind::kNothing;
   }
   return LineOpKind::kSpecial;
 }
@@ -105,10 +105,10 @@ std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version) {
       "DW_set_isa(0x%02X)          ",
   };
   const char* format = "DW_special(0x%02X)          ";
-  if (opcode <= 9) {
+  if (opcode <= kLnsFixedAdvancePc) {
     format = kStandard[opcode];
-  } else if (dwarf_version == 3 && opcode <= 12) {
-    format = kDwarf3[opcode - 10];
+  } else if (dwarf_version == 3 && opcode <= kLnsSetIsa) {
+    format = kDwarf3[opcode - kLnsSetPrologueEnd];
   }
   return FormatText(format, static_cast<unsigned>(opcode));
 }
@@ -124,7 +124,7 @@ std::string LineSubOpLabel(std::uint8_t sub_opcode) {
 
 SpecialStep ComputeSpecialStep(std::uint8_t opcode, std::uint32_t opcode_base,
                                std::uint32_t line_range, std::uint32_t minimum_instruction_length) {
-  const bool const_add_pc = opcode == kConstAddPcOpcode;
+  const bool const_add_pc = opcode == kLnsConstAddPc;
   const std::int32_t adjusted =
       (const_add_pc ? 255 : std::int32_t{opcode}) - static_cast<std::int32_t>(opcode_base);
   const auto range = static_cast<std::int32_t>(line_range);

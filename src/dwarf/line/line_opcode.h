@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/byte_reader.h"
+#include "dwarf/format/dwarf_codes.h"
 
 namespace quenmar::dwarf {
 
@@ -26,11 +27,6 @@ enum class LineOpKind {
 };
 
 LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version);
-
-/// Extended sub-opcodes the pass acts on; all others are only skipped.
-inline constexpr std::uint8_t kEndSequence = 1;
-inline constexpr std::uint8_t kSetAddress = 2;
-inline constexpr std::uint8_t kDefineFile = 3;
 
 /// One decoded opcode with its operands.
 struct LineOp {

@@ -1,5 +1,7 @@
 #include "dwarf/line/line_program.h"
 
+#include "common/line_work_format.h"
+
 namespace quenmar::dwarf {
 namespace {
 
@@ -42,7 +44,7 @@ class LineProgramRun {
 };
 
 std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
-  out_.file.Write("#LNE_start_sequence#\n");
+  out_.file.Write(kSequenceStartLine);
   out_.files.EmitSourceFile(1);
   while (pos < end) {
     const LineOp op = DecodeLineOp(reader_, pos, settings_.dwarf_version, settings_.address_size);
@@ -51,7 +53,7 @@ std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
     regs_.previous_opcode = op.opcode;
     pos = op.next;
   }
-  out_.file.Write("$LNE_end_sequence=\n");
+  out_.file.Write(kSequenceEndLine);
   return pos;
 }
 

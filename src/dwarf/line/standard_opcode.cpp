@@ -5,18 +5,18 @@
 namespace quenmar::dwarf {
 namespace {
 
-constexpr std::uint8_t kLastKnownStandardOpcode = 12;  // DW_LNS_set_isa
+constexpr std::uint8_t kLastKnownStandardOpcode = kLnsSetIsa;
 
 LineOpKind ClassifyKnownStandardOpcode(std::uint8_t opcode) {
   switch (opcode) {
-    case 1: return LineOpKind::kCopy;
-    case 2: return LineOpKind::kAdvancePc;
-    case 3: return LineOpKind::kAdvanceLine;
-    case 4: return LineOpKind::kSetFile;
-    case 5: return LineOpKind::kSetColumn;
-    case 8: return LineOpKind::kConstAddPc;
-    case 9: return LineOpKind::kFixedAdvancePc;
-    case 12: return LineOpKind::kSetIsa;
+    case kLnsCopy: return LineOpKind::kCopy;
+    case kLnsAdvancePc: return LineOpKind::kAdvancePc;
+    case kLnsAdvanceLine: return LineOpKind::kAdvanceLine;
+    case kLnsSetFile: return LineOpKind::kSetFile;
+    case kLnsSetColumn: return LineOpKind::kSetColumn;
+    case kLnsConstAddPc: return LineOpKind::kConstAddPc;
+    case kLnsFixedAdvancePc: return LineOpKind::kFixedAdvancePc;
+    case kLnsSetIsa: return LineOpKind::kSetIsa;
     default: return LineOpKind::kNothing;  // negate_stmt, basic_block, prologue, epilogue
   }
 }

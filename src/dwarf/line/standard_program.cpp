@@ -1,5 +1,6 @@
 #include "dwarf/line/standard_program.h"
 
+#include "common/line_work_format.h"
 #include "dwarf/line/standard_opcode.h"
 
 namespace quenmar::dwarf {
@@ -12,8 +13,6 @@ struct StandardRegisters {
   std::int32_t line = 1;
   std::uint32_t file = 1;
 };
-
-constexpr std::uint8_t kSetDiscriminator = 4;
 
 class StandardProgramRun {
  public:
@@ -51,7 +50,7 @@ class StandardProgramRun {
 };
 
 std::size_t StandardProgramRun::Run(std::size_t pos, std::size_t end) {
-  out_.file.Write("#LNE_start_sequence#\n");
+  out_.file.Write(kSequenceStartLine);
   out_.files.EmitFileInEffect(file_written_);
   while (pos < end) {
     const LineOp op = DecodeStandardLineOp(reader_, pos, header_);
@@ -59,7 +58,7 @@ std::size_t StandardProgramRun::Run(std::size_t pos, std::size_t end) {
     Trace(op);
     pos = op.next;
   }
-  out_.file.Write("$LNE_end_sequence=\n");
+  out_.file.Write(kSequenceEndLine);
   return pos;
 }
 

@@ -7,8 +7,6 @@ namespace quenmar::dwarf {
 void BuildEntryIndex(DebugInfoWalk& walk) {
   RunContext& run = walk.run();
   const bool tracing = run.tracing();
-  // Any reference form of a standard unit names the type; the value says where.
-  const bool any_reference = walk.unit_read.reads_standard_forms();
   const std::size_t first_entry = walk.unit_read.header.first_entry();
   const std::size_t unit_end = walk.unit_read.entries_end;
   walk.index.Clear();
@@ -34,7 +32,8 @@ void BuildEntryIndex(DebugInfoWalk& walk) {
     std::uint32_t type_target = 0;
     for (const AttributeSpec& attribute_spec : decl->attribute_specs) {
       std::uint32_t form_read = 0;
-      if (any_reference && attribute_spec.attribute == kAtType && !tracing) {
+      if (attribute_spec.attribute == kAtType && !tracing) {
+        // Any reference form names the type; the value says where.
         value.Clear();
         pos = ReadUnitAttribute(walk, attribute_spec, value, pos);
         if (value.form == kFormRefAddr) type_target = value.Number();
@@ -53,7 +52,7 @@ void BuildEntryIndex(DebugInfoWalk& walk) {
         pos = SkipUnitAttribute(walk, attribute_spec.form, pos, form_read);
       }
       if (attribute_spec.attribute == kAtType && form_read == kFormRefAddr) {
-        type_target = any_reference ? value.Number() : walk.reader().U32At(pos - 4);
+        type_target = value.Number();
       }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());

@@ -202,8 +202,7 @@ TEST(UnitDialect, VersionAndProducerDecideTheDialect) {
       const ByteReader reader(image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
       const elf::SectionHeader& info = image.elf.sections[1];
       const elf::SectionHeader& abbrev = image.elf.sections[2];
-      const UnitHeader header =
-          ReadUnitHeaderAt(reader, info.sh_offset, info.sh_offset + info.sh_size);
+      const UnitHeader header = ReadUnitHeaderAt(reader, info.sh_offset);
       const UnitDialect dialect = ReadUnitDialect(
           reader, header, info.sh_offset, {abbrev.sh_offset, abbrev.sh_offset + abbrev.sh_size},
           LaterSectionsOf(reader, image.elf), 4);

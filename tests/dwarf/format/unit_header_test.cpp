@@ -1,6 +1,6 @@
 // The one reader of .debug_info unit headers: the fields as they stand in
-// the image, the next unit's position as unit_length gives it, and a status
-// that says how far header and unit fit into the section.
+// the image, the next unit's position as unit_length gives it, and where the
+// unit's entries end within the section.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -49,19 +49,18 @@ std::size_t InfoEnd(const DwarfImage& image) {
 struct HeaderCase {
   const char* name;
   Unit unit;
-  UnitHeaderStatus status;
 };
 
 const HeaderCase kHeaderCases[] = {
-    {"DWARF 2, big-endian", {true, 2, 4, std::nullopt}, UnitHeaderStatus::kOk},
-    {"DWARF 2, little-endian", {false, 2, 4, std::nullopt}, UnitHeaderStatus::kOk},
-    {"DWARF 3, big-endian, 2-byte addresses", {true, 3, 2, std::nullopt}, UnitHeaderStatus::kOk},
-    {"DWARF 3, little-endian", {false, 3, 4, std::nullopt}, UnitHeaderStatus::kOk},
-    {"a length past the section end", {true, 2, 4, 0x10000}, UnitHeaderStatus::kUnitCutOff},
-    {"the 64-bit DWARF length escape", {false, 3, 4, 0xFFFFFFFF}, UnitHeaderStatus::kUnitCutOff},
-    {"a zero length", {true, 2, 4, 0}, UnitHeaderStatus::kShortUnit},
-    {"a length ending inside the header", {false, 2, 4, 6}, UnitHeaderStatus::kShortUnit},
-    {"a length ending with the header", {true, 3, 4, 7}, UnitHeaderStatus::kOk},
+    {"DWARF 2, big-endian", {true, 2, 4, std::nullopt}},
+    {"DWARF 2, little-endian", {false, 2, 4, std::nullopt}},
+    {"DWARF 3, big-endian, 2-byte addresses", {true, 3, 2, std::nullopt}},
+    {"DWARF 3, little-endian", {false, 3, 4, std::nullopt}},
+    {"a length past the section end", {true, 2, 4, 0x10000}},
+    {"the 64-bit DWARF length escape", {false, 3, 4, 0xFFFFFFFF}},
+    {"a zero length", {true, 2, 4, 0}},
+    {"a length ending inside the header", {false, 2, 4, 6}},
+    {"a length ending with the header", {true, 3, 4, 7}},
 };
 
 TEST(UnitHeader, ReadsEachFieldInTheRunsByteOrder) {
@@ -70,7 +69,7 @@ TEST(UnitHeader, ReadsEachFieldInTheRunsByteOrder) {
     const DwarfImage image = UnitImage(c.unit);
     const ByteReader reader(image.bytes, c.unit.big_endian ? kBigEndianFlag : kLittleEndianFlag);
     const std::size_t start = InfoStart(image);
-    const UnitHeader header = ReadUnitHeaderAt(reader, start, InfoEnd(image));
+    const UnitHeader header = ReadUnitHeaderAt(reader, start);
     const std::uint32_t length =
         c.unit.length.value_or(static_cast<std::uint32_t>(image.elf.sections[1].sh_size - 4));
     EXPECT_EQ(header.offset, start);
@@ -81,33 +80,21 @@ TEST(UnitHeader, ReadsEachFieldInTheRunsByteOrder) {
     EXPECT_EQ(header.first_entry(), start + kHeaderSize);
     EXPECT_EQ(header.next, start + 4 + std::size_t{length});
     EXPECT_EQ(header.entries_end(InfoEnd(image)), std::min(header.next, InfoEnd(image)));
-    EXPECT_EQ(header.status, c.status);
   }
 }
 
-// A section that ends `k` bytes into the unit: the header is cut off below
-// 11 bytes, the unit below its length; the fields are still those of the
-// image, which goes on past the section.
+// A section that ends `k` bytes into the unit: the unit's entries end
+// there, while the next unit stays where unit_length puts it.
 TEST(UnitHeader, SectionEndAtEveryPrefixOfTheUnit) {
   for (const bool big_endian : {true, false}) {
     SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
     const DwarfImage image = UnitImage({big_endian, 2, 4, std::nullopt});
     const ByteReader reader(image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
     const std::size_t start = InfoStart(image);
-    const UnitHeader whole = ReadUnitHeaderAt(reader, start, InfoEnd(image));
-    for (std::size_t k = 0; k <= whole.next - start; ++k) {
+    const UnitHeader header = ReadUnitHeaderAt(reader, start);
+    for (std::size_t k = 0; k <= header.next - start; ++k) {
       SCOPED_TRACE(k);
-      const UnitHeader header = ReadUnitHeaderAt(reader, start, start + k);
-      const UnitHeaderStatus expected = k < kHeaderSize        ? UnitHeaderStatus::kHeaderCutOff
-                                        : start + k < whole.next ? UnitHeaderStatus::kUnitCutOff
-                                                                 : UnitHeaderStatus::kOk;
-      EXPECT_EQ(header.status, expected);
-      EXPECT_EQ(header.unit_length, whole.unit_length);
-      EXPECT_EQ(header.version, whole.version);
-      EXPECT_EQ(header.abbrev_offset, whole.abbrev_offset);
-      EXPECT_EQ(header.address_size, whole.address_size);
-      EXPECT_EQ(header.next, whole.next);
-      EXPECT_EQ(header.entries_end(start + k), std::min(whole.next, start + k));
+      EXPECT_EQ(header.entries_end(start + k), std::min(header.next, start + k));
     }
   }
 }
@@ -127,22 +114,19 @@ std::size_t PresentBytes(std::size_t k, std::size_t at, std::size_t size) {
 }
 
 // An image that ends `k` bytes into the header: what lies past it reads as
-// zero, and the header counts as cut off.
+// zero.
 TEST(UnitHeader, ImageEndAtEveryPrefixOfTheHeader) {
   for (const bool big_endian : {true, false}) {
     SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
     const DwarfImage image = UnitImage({big_endian, 3, 4, std::nullopt});
     const std::size_t start = InfoStart(image);
     const std::uint32_t order = big_endian ? kBigEndianFlag : kLittleEndianFlag;
-    const UnitHeader whole =
-        ReadUnitHeaderAt(ByteReader(image.bytes, order), start, InfoEnd(image));
+    const UnitHeader whole = ReadUnitHeaderAt(ByteReader(image.bytes, order), start);
     for (std::size_t k = 0; k < kHeaderSize; ++k) {
       SCOPED_TRACE(k);
       const std::vector<std::uint8_t> cut(image.bytes.begin(), image.bytes.begin() + start + k);
       const ByteReader reader(cut, order);
-      const UnitHeader header =
-          ReadUnitHeaderAt(reader, start, reader.ClampEnd(start, image.elf.sections[1].sh_size));
-      EXPECT_EQ(header.status, UnitHeaderStatus::kHeaderCutOff);
+      const UnitHeader header = ReadUnitHeaderAt(reader, start);
       EXPECT_EQ(header.unit_length,
                 Kept(whole.unit_length, 4, PresentBytes(k, 0, 4), big_endian));
       EXPECT_EQ(header.version, Kept(whole.version, 2, PresentBytes(k, 4, 2), big_endian));
@@ -198,10 +182,8 @@ TEST(UnitHeader, Dwarf5TypeUnitThenCompileUnit) {
     const DwarfImage image = dw.BuildImage();
     const ByteReader reader(image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
     const std::size_t start = image.elf.sections[1].sh_offset;
-    const std::size_t end = start + image.elf.sections[1].sh_size;
 
-    const UnitHeader type_unit = ReadUnitHeaderAt(reader, start, end);
-    EXPECT_EQ(type_unit.status, UnitHeaderStatus::kOk);
+    const UnitHeader type_unit = ReadUnitHeaderAt(reader, start);
     EXPECT_EQ(type_unit.version, 5u);
     EXPECT_EQ(type_unit.unit_type, kUnitTypeType);
     EXPECT_TRUE(type_unit.is_type_unit());
@@ -210,14 +192,13 @@ TEST(UnitHeader, Dwarf5TypeUnitThenCompileUnit) {
     EXPECT_EQ(type_unit.first_entry(), start + 24);
     EXPECT_EQ(type_unit.next, start + dw.UnitOffset(1));
 
-    const UnitHeader compile_unit = ReadUnitHeaderAt(reader, type_unit.next, end);
-    EXPECT_EQ(compile_unit.status, UnitHeaderStatus::kOk);
+    const UnitHeader compile_unit = ReadUnitHeaderAt(reader, type_unit.next);
     EXPECT_EQ(compile_unit.unit_type, kUnitTypeCompile);
     EXPECT_FALSE(compile_unit.is_type_unit());
     EXPECT_EQ(compile_unit.address_size, 4u);
     EXPECT_EQ(compile_unit.abbrev_offset, static_cast<std::uint32_t>(dw.AbbrevBytes().size() / 2));
     EXPECT_EQ(compile_unit.first_entry(), type_unit.next + 12);
-    EXPECT_EQ(compile_unit.next, end);
+    EXPECT_EQ(compile_unit.next, start + image.elf.sections[1].sh_size);
   }
 }
 

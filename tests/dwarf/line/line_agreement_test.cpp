@@ -297,8 +297,10 @@ Agreement CheckAgreement(const DecodedLines& decoded, const std::string& path) {
 class LineAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    dumper_ = testing::FindProgramOnPath("llvm-dwarfdump");
-    if (dumper_.empty()) GTEST_SKIP() << "llvm-dwarfdump is not installed";
+    const testing::HostTool tool =
+        testing::FindHostTool("llvm-dwarfdump", "the line-row agreement", "llvm");
+    QUENMAR_SKIP_WITHOUT_HOST_TOOL(tool);
+    dumper_ = tool.path;
   }
   std::string dumper_;
 };

@@ -7,6 +7,7 @@
 // tests/golden/line_steps_<case>.LIN.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ LineUnitBuilder StepProgram(const StepCase& c) {
       .AdvancePc(1).EndSequence();
   return unit;
 }
+
+// ctest lists each test with its parameter as GoogleTest prints it: the
+// case's name, not the bytes of the struct.
+void PrintTo(const StepCase& input, std::ostream* os) { *os << input.name; }
 
 class LineStepGolden : public ::testing::TestWithParam<StepCase> {};
 

@@ -11,7 +11,8 @@
 //    qualifiers, arrays included) carries STRUCT, and its member list in the
 //    member file holds each named member of that structure.
 // The inputs are the GCC files of the shared corpus and the project's own
-// fixtures (tools/foreign-fixtures). The test skips without llvm-dwarfdump.
+// fixtures (tools/foreign-fixtures). Without llvm-dwarfdump the test skips, or
+// fails under CI=true.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -274,9 +275,10 @@ std::vector<std::string> ForeignInputs() {
 }
 
 TEST(ForeignSymbols, AgreeWithTheDecoderOnGccAndLlvmFiles) {
-  const std::string dumper = testing::FindProgramOnPath("llvm-dwarfdump");
-  if (dumper.empty()) GTEST_SKIP() << "llvm-dwarfdump is not installed";
-  for (const std::string& path : ForeignInputs()) CheckFile(dumper, path);
+  const testing::HostTool dumper =
+      testing::FindHostTool("llvm-dwarfdump", "the foreign symbol agreement", "llvm");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(dumper);
+  for (const std::string& path : ForeignInputs()) CheckFile(dumper.path, path);
 }
 
 }  // namespace

@@ -27,6 +27,21 @@ std::string ConsoleText(const std::string& bytes) {
   return text;
 }
 
+// Under Wine on a loaded machine CreateProcess now and then fails for want
+// of a moment; a few tries, a little apart, tell that from a real failure.
+BOOL StartChild(std::string& command_line, const std::string& directory, STARTUPINFOA& startup,
+                PROCESS_INFORMATION& child) {
+  constexpr int kTries = 5;
+  for (int attempt = 0;; ++attempt) {
+    if (::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         directory.empty() ? nullptr : directory.c_str(), &startup, &child)) {
+      return TRUE;
+    }
+    if (attempt + 1 == kTries) return FALSE;
+    ::Sleep(200);
+  }
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -45,9 +60,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   std::string command_line = BuildCommandLine(program, args);
   PROCESS_INFORMATION child {};
-  const BOOL started = ::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, directory.empty() ? nullptr : directory.c_str(),
-                                        &startup, &child);
+  const BOOL started = StartChild(command_line, directory, startup, child);
   ::CloseHandle(write_end);  // the pipe ends when the child's copy closes
   if (!started) {
     ::CloseHandle(read_end);

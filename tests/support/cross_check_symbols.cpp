@@ -1,0 +1,222 @@
+// Functions, variables with an address, and locals and parameters (their
+// places are compared by cross_check_places.cpp).
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "support/cross_check.h"
+
+namespace quenmar::testing {
+namespace {
+
+// The name a record of the entry carries: the qualified name in foreign
+// units; in vendor units the name up to its first "(".
+std::string RecordName(const DwarfFacts& facts, const DieFact& die) {
+  if (ForeignEntry(facts, die)) return facts.QualifiedNameOf(die).substr(0, 256);
+  const std::string name = facts.NameOf(die);
+  return name.substr(0, std::min<std::size_t>(name.find('('), 255));
+}
+
+using Symbol = std::tuple<std::string, std::string, std::uint32_t>;  // ident, name, address
+
+std::string SymbolText(const Symbol& symbol) {
+  return std::get<0>(symbol) + " " + std::get<1>(symbol) + " at " + HexText(std::get<2>(symbol));
+}
+
+bool AddressLocated(const Location& location, std::uint32_t& address) {
+  if (!location.present || location.is_list || location.ranges.size() != 1) return false;
+  const auto& ops = location.ranges[0].operations;
+  if (ops.empty() || ops[0].name != "DW_OP_addr" || ops[0].operands.empty()) return false;
+  address = static_cast<std::uint32_t>(std::stoull(ops[0].operands[0], nullptr, 16));
+  return true;
+}
+
+// An array type whose first dimension has a count of 0.
+bool ArrayWithoutSize(const DwarfFacts& facts, const DieFact& die) {
+  const DieFact* at = facts.WithAttribute(die, "DW_AT_type");
+  for (int steps = 0; at != nullptr && steps < 32; ++steps) {
+    const auto it = at->refs.find("DW_AT_type");
+    const DieFact* type = it == at->refs.end() ? nullptr : facts.Find(it->second);
+    if (type == nullptr) return false;
+    if (type->tag == "DW_TAG_array_type") {
+      for (const std::uint64_t child : type->children) {
+        const DieFact& range = *facts.Find(child);
+        if (range.tag == "DW_TAG_subrange_type") return range.Number("DW_AT_count") == 0u;
+      }
+      return false;
+    }
+    if (type->tag != "DW_TAG_typedef" && type->tag != "DW_TAG_const_type" &&
+        type->tag != "DW_TAG_volatile_type") {
+      return false;
+    }
+    at = type;
+  }
+  return false;
+}
+
+// A local as the facts know it: its function's entry and its name.
+struct LocalFact {
+  const DieFact* die;
+  const DieFact* function;
+};
+
+class SymbolCheck {
+ public:
+  explicit SymbolCheck(const CrossCheckInput& input) : input_(input), facts_(input.facts) {}
+
+  Differences Run() {
+    CollectFacts();
+    CollectRecords();
+    CompareSets("functions", expected_functions_, written_functions_);
+    CompareSets("variables", expected_variables_, written_variables_);
+    CompareLocals();
+    CompareVariablesWithoutPlace();
+    return differences_;
+  }
+
+ private:
+  void CollectFacts() {
+    for (const FunctionFact& function : facts_.functions) {
+      const DieFact& die = *facts_.Find(function.die);
+      if (function.name.empty()) continue;  // a thunk known by its linkage name only
+      expected_functions_.insert(
+          {function.external ? "PROGRAM" : "S_PROGRAM", RecordName(facts_, die), function.entry});
+    }
+    for (const auto& [offset, die] : facts_.dies) {
+      if (die.tag != "DW_TAG_variable" && die.tag != "DW_TAG_formal_parameter") continue;
+      if (!die.location.present || facts_.NameOf(die).empty()) continue;
+      if (ArrayWithoutSize(facts_, die)) continue;  // the writer leaves such records out
+      std::uint32_t address = 0;
+      if (AddressLocated(die.location, address)) {
+        const bool external = facts_.WithAttribute(die, "DW_AT_external") != nullptr;
+        expected_variables_.insert(
+            {external ? "VARIABLE" : "LOCAL_S", RecordName(facts_, die), address});
+        continue;
+      }
+      const bool foreign = ForeignEntry(facts_, die);
+      if (!foreign && !HasTypeDescription(facts_, die, foreign)) continue;
+      const DieFact* function = facts_.EnclosingSubprogram(die);
+      if (function == nullptr || !function->Has("DW_AT_low_pc")) {
+        if (WithoutOperations(die.location)) expected_non_.insert(RecordName(facts_, die));
+        continue;
+      }
+      locals_[{static_cast<std::uint32_t>(*function->Number("DW_AT_low_pc")),
+               RecordName(facts_, die)}]
+          .push_back({&die, function});
+    }
+  }
+
+  // Symbol-file records in file order; a local belongs to the function
+  // record written before it.
+  void CollectRecords() {
+    std::uint32_t function_entry = 0;
+    for (const ParsedRecord& record : input_.outputs.symbols.records) {
+      const std::string ident = record.fields.count("ident") ? record.fields.at("ident") : "";
+      const std::string name = record.fields.count("name") ? record.fields.at("name") : "";
+      const std::uint32_t location = RecordNumber(record, "location");
+      if (ident == "PROGRAM" || ident == "S_PROGRAM") {
+        written_functions_.insert({ident, name, location});
+        function_entry = location;
+      } else if (ident == "VARIABLE" || ident == "LOCAL_S") {
+        written_variables_.insert({ident, name, location});
+      } else if (ident == "NON" && locals_.count({function_entry, name}) == 0) {
+        written_non_.insert(name);  // a variable outside any function
+      } else if (ident == "LOCAL_R" || ident == "LOCAL_F" || ident == "NON") {
+        written_locals_[{OwnerEntry(record, function_entry), name}].push_back(&record);
+      }
+    }
+  }
+
+  // The function a local record belongs to: the one whose code holds the
+  // start of the record's range, else the function record before it.
+  std::uint32_t OwnerEntry(const ParsedRecord& record, std::uint32_t previous) const {
+    std::uint32_t start = RecordNumber(record, "fstart");
+    if (start == 0 && !record.floc.empty()) start = record.floc.front().begin;
+    if (start == 0) return previous;
+    for (const FunctionFact& function : facts_.functions) {
+      if (function.entry <= start && start < function.end) return function.entry;
+    }
+    return previous;
+  }
+
+  static bool WithoutOperations(const Location& location) {
+    return !location.is_list &&
+           (location.ranges.empty() || location.ranges.front().operations.empty());
+  }
+
+  // Variables outside functions whose location is empty: NON records.
+  void CompareVariablesWithoutPlace() {
+    std::multiset<std::string> left = expected_non_;
+    for (const std::string& name : written_non_) {
+      const auto it = left.find(name);
+      if (it == left.end()) {
+        differences_.Add("locals.unsupported", "NON " + name);
+      } else {
+        left.erase(it);
+      }
+    }
+    for (const std::string& name : left) differences_.Add("locals.missing", "NON " + name);
+  }
+
+  template <typename Set>
+  void CompareSets(const std::string& category, const Set& expected, const Set& written) {
+    std::multiset<Symbol> left(expected.begin(), expected.end());
+    for (const Symbol& symbol : written) {
+      const auto it = left.find(symbol);
+      if (it == left.end()) {
+        differences_.Add(category + ".unsupported", SymbolText(symbol));
+      } else {
+        left.erase(it);
+      }
+    }
+    for (const Symbol& symbol : left) {
+      if (written.count(symbol) == 0) differences_.Add(category + ".missing", SymbolText(symbol));
+    }
+  }
+
+  void CompareLocals() {
+    for (const auto& [key, locals] : locals_) {
+      std::vector<const ParsedRecord*> records;
+      if (const auto it = written_locals_.find(key); it != written_locals_.end()) {
+        records = it->second;
+      }
+      for (std::size_t i = 0; i < locals.size(); ++i) {
+        const std::string where = key.second + " in the function at " + HexText(key.first);
+        if (i >= records.size()) {
+          differences_.Add("locals.missing", where);
+          continue;
+        }
+        ComparePlaces(facts_, *locals[i].die, *locals[i].function, input_.machine, *records[i],
+                      where, differences_);
+      }
+      for (std::size_t i = locals.size(); i < records.size(); ++i) {
+        differences_.Add("locals.unsupported", key.second + " in the function at " +
+                                                   HexText(key.first));
+      }
+    }
+    for (const auto& [key, records] : written_locals_) {
+      if (locals_.count(key) != 0) continue;
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        differences_.Add("locals.unsupported",
+                         key.second + " in the function at " + HexText(key.first));
+      }
+    }
+  }
+
+
+  const CrossCheckInput& input_;
+  const DwarfFacts& facts_;
+  Differences differences_;
+  std::multiset<Symbol> expected_functions_, written_functions_;
+  std::set<Symbol> expected_variables_, written_variables_;
+  std::multiset<std::string> expected_non_, written_non_;
+  std::map<std::pair<std::uint32_t, std::string>, std::vector<LocalFact>> locals_;
+  std::map<std::pair<std::uint32_t, std::string>, std::vector<const ParsedRecord*>> written_locals_;
+};
+
+}  // namespace
+
+Differences CrossCheckSymbols(const CrossCheckInput& input) { return SymbolCheck(input).Run(); }
+
+}  // namespace quenmar::testing
