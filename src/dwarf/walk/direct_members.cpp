@@ -12,13 +12,6 @@ namespace {
 // programs; the bound only stops a malformed tree.
 constexpr int kMaxAnonymousNesting = 16;
 
-bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
-  for (const AttributeSpec& spec : decl.attribute_specs) {
-    if (spec.attribute == attribute) return true;
-  }
-  return false;
-}
-
 // DW_AT_virtuality: a virtual base lies where the object's vtable says, at
 // no offset the member list could hold.
 constexpr std::uint32_t kAtVirtuality = 0x4c;

@@ -52,6 +52,8 @@ RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_
 /// The offset a DW_AT_data_member_location gives: a DW_OP_plus_uconst block,
 /// or in a foreign unit a constant; false for any other value.
 bool DataMemberOffset(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& offset);
+/// The declaration lists `attribute` among its attribute/form pairs.
+bool HasAttribute(const Declaration& decl, std::uint32_t attribute);
 /// Traces the start of an entry met by a follow or a scan.
 void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
                      std::size_t pos);

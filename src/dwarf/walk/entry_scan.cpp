@@ -16,6 +16,13 @@ void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t
                   tag_name.c_str(), code, static_cast<unsigned>(pos));
 }
 
+bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
+  for (const AttributeSpec& spec : decl.attribute_specs) {
+    if (spec.attribute == attribute) return true;
+  }
+  return false;
+}
+
 void FollowType(DebugInfoWalk& walk, std::uint32_t reference, int nest, std::size_t& index) {
   if (FindEntry(walk, reference) == 0) return;
   std::uint32_t code = 0;

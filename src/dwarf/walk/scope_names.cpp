@@ -51,10 +51,7 @@ bool ReadFacts(const DebugInfoWalk& walk, std::uint32_t offset, EntryFacts& fact
 }
 
 bool NamesADeclaration(const Declaration& decl) {
-  for (const AttributeSpec& spec : decl.attribute_specs) {
-    if (spec.attribute == kAtSpecification || spec.attribute == kAtAbstractOrigin) return true;
-  }
-  return false;
+  return HasAttribute(decl, kAtSpecification) || HasAttribute(decl, kAtAbstractOrigin);
 }
 
 // The entry that declares the one at `offset` (declared by `decl`): the end

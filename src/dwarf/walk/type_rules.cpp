@@ -207,13 +207,6 @@ void ReferenceRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
   Follow(walk, place, read);
 }
 
-bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
-  for (const AttributeSpec& spec : decl.attribute_specs) {
-    if (spec.attribute == attribute) return true;
-  }
-  return false;
-}
-
 // A pointer without DW_AT_type points to void; an enumeration without a
 // name is still an enumeration.
 void CloseVoidPointerOrUnnamedEnum(DebugInfoWalk& walk, const EntryPlace& place) {
