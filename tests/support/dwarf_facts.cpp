@@ -452,7 +452,9 @@ std::string DwarfFacts::QualifiedNameOf(const DieFact& die) const {
        scope = Find(scope->parent)) {
     if (kScopes.count(scope->tag) == 0) break;
     const std::string outer = scope->Text("DW_AT_name");
-    name = (outer.empty() ? "(anonymous)" : outer) + "::" + name;
+    const char* unnamed =
+        scope->tag == "DW_TAG_namespace" ? "(anonymous namespace)" : "(anonymous)";
+    name = (outer.empty() ? unnamed : outer) + "::" + name;
   }
   return name;
 }

@@ -1,5 +1,7 @@
 #include "support/random_c_program.h"
 
+#include "support/cpp_abbrevs.h"
+
 #include "dwarf/format/attribute_reader.h"
 #include "dwarf/format/dwarf_codes.h"
 
@@ -26,9 +28,11 @@ void AddOddAbbrevs(AbbrevTable& table) {
 
 }  // namespace
 
-RandomCProgram::RandomCProgram(std::uint32_t seed, const Shape& shape) : random_(seed) {
+RandomCProgram::RandomCProgram(std::uint32_t seed, const Shape& shape)
+    : random_(seed), cpp_(shape.cpp) {
   AbbrevTable& abbrevs = AddCAbbrevs(dw);
   AddOddAbbrevs(abbrevs);
+  if (cpp_) AddCppAbbrevs(abbrevs);
   const int units = Pick(shape.min_units, shape.max_units);
   for (int u = 0; u < units; ++u) {
     AddUnit(dw.AddUnit(abbrevs), "u" + std::to_string(u) + "_", shape.shared_variable);
@@ -38,21 +42,33 @@ RandomCProgram::RandomCProgram(std::uint32_t seed, const Shape& shape) : random_
 void RandomCProgram::AddUnit(DwarfUnit& unit, const std::string& prefix, bool shared_variable) {
   prefix_ = prefix;
   structures_ = Pick(2, 7);
-  unit.Entry(kCUnit, {Str(prefix + "t.c"), Num(0x1000), Num(0x9000)});
+  static_members_.clear();
+  methods_.clear();
+  if (cpp_) {
+    unit.Entry(kCppUnit, {Str("GNU C++17 12.2.0"), Str(prefix + "t.cpp"), Num(0x1000), Num(0x9000)});
+  } else {
+    unit.Entry(kCUnit, {Str(prefix + "t.c"), Num(0x1000), Num(0x9000)});
+  }
   unit.Entry(kCBaseType, {Str("int"), Num(4), Num(5)}, prefix + "int");
   unit.Entry(kCBaseType, {Str("char"), Num(1), Num(8)}, prefix + "char");
+  if (cpp_) AddCppTypes(unit);
   for (int i = 0; i < structures_; ++i) AddStructure(unit, i);
   for (int i = 0; i < structures_; ++i) AddDerivedTypes(unit, i);
   if (shared_variable) AddSharedVariable(unit);
   const int globals = Pick(5, 30);
-  for (int i = 0; i < globals; ++i) AddVariable(unit, "g" + std::to_string(i));
+  for (int i = 0; i < globals; ++i) {
+    if (cpp_ && OneIn(6)) AddNamespace(unit);
+    AddVariable(unit, "g" + std::to_string(i));
+  }
   const int functions = Pick(0, 3);
   for (int f = 0; f < functions; ++f) AddFunction(unit, f);
+  if (cpp_) AddCppDefinitions(unit);
   unit.Null();
 }
 
 // Any type of the unit: base, structure, pointer, typedef, array, volatile.
 std::string RandomCProgram::AnyType() {
+  if (cpp_ && OneIn(4)) return CppType();
   const int i = Pick(0, structures_ - 1);
   switch (Pick(0, 6)) {
     case 0: return prefix_ + (OneIn(2) ? "int" : "char");
@@ -78,10 +94,29 @@ void RandomCProgram::AddStructure(DwarfUnit& unit, int i) {
   switch (Pick(0, 3)) {
     case 0: unit.Entry(kCUnion, {Str(name), Num(size)}, Label("s", i)); break;
     case 1: unit.Entry(kCUnnamedStruct, {Num(size)}, Label("s", i)); break;
-    default: unit.Entry(kCStruct, {Str(name), Num(size)}, Label("s", i)); break;
+    default:
+      if (cpp_ && OneIn(2)) {
+        unit.Entry(kCppClass, {Str("C" + std::to_string(i)), Num(size)}, Label("s", i));
+      } else {
+        unit.Entry(kCStruct, {Str(name), Num(size)}, Label("s", i));
+      }
+      break;
+  }
+  // Bases refer to earlier structures, now and then to any.
+  if (cpp_ && i > 0 && OneIn(2)) {
+    const int bases = OneIn(3) ? 2 : 1;
+    for (int b = 0; b < bases; ++b) {
+      const std::string base = OneIn(5) ? Label("s", Pick(0, structures_ - 1)) : Label("s", Pick(0, i - 1));
+      if (OneIn(6)) {  // virtual: placed by an expression
+        unit.Entry(kCppVirtualInheritance, {Ref(base), Block({0x12, 0x06, 0x22}), Num(1)});
+      } else {
+        unit.Entry(kCppInheritance, {Ref(base), Block(MemberOffset(static_cast<std::uint8_t>(8 * b)))});
+      }
+    }
   }
   const int members = Pick(1, 12);
   for (int m = 0; m < members; ++m) {
+    if (cpp_ && OneIn(4)) AddNestedEntry(unit, i, m);
     const auto offset = MemberOffset(static_cast<std::uint8_t>(Pick(0, 100)));
     if (OneIn(6)) {
       unit.Entry(kCUnnamedMember, {Ref(MemberType(i)), Block(offset)});
@@ -102,6 +137,9 @@ void RandomCProgram::AddDerivedTypes(DwarfUnit& unit, int i) {
   unit.Entry(kCSubrangeCount, {Num(Pick(1, 9))});
   unit.Null();
   unit.Entry(kCVolatile, {Ref(Label("s", i))}, Label("v", i));
+  if (!cpp_) return;
+  unit.Entry(kCppReference, {Num(4), Ref(OneIn(3) ? AnyType() : Label("s", i))}, Label("r", i));
+  unit.Entry(kCppRvalueReference, {Num(4), Ref(Label("s", i))}, Label("rr", i));
 }
 
 void RandomCProgram::AddVariable(DwarfUnit& unit, const std::string& name) {
@@ -137,6 +175,102 @@ void RandomCProgram::AddSharedVariable(DwarfUnit& unit) {
   unit.Entry(kCMember, {Str("b"), Ref(prefix_ + "int"), Block(MemberOffset(4))});
   unit.Null();
   unit.Entry(kCVariable, {Str("shared"), Num(1), Ref(prefix_ + "shared"), Block(AddrOp(dw, 0x7000))});
+}
+
+// C++ types of the unit besides its structures.
+std::string RandomCProgram::CppType() {
+  const int i = Pick(0, structures_ - 1);
+  switch (Pick(0, 3)) {
+    case 0: return prefix_ + "void_pointer";
+    case 1: return prefix_ + "anonymous_enum";
+    case 2: return Label("r", i);
+    default: return Label("rr", i);
+  }
+}
+
+void RandomCProgram::AddCppTypes(DwarfUnit& unit) {
+  unit.Entry(kCppVoidPointer, {Num(4)}, prefix_ + "void_pointer");
+  unit.Entry(kCppUnnamedEnum, {Num(4)}, prefix_ + "anonymous_enum");
+  unit.Entry(kCEnumerator, {Str("E0"), Num(0)});
+  unit.Null();
+}
+
+// An entry declared among a structure's members that is no data member of
+// it: a type with members of its own, an enumeration, a member function, a
+// template parameter, a static member; or an anonymous member.
+void RandomCProgram::AddNestedEntry(DwarfUnit& unit, int structure, int m) {
+  const std::string tag = Label("s", structure) + "_" + std::to_string(m);
+  switch (Pick(0, 5)) {
+    case 0:
+    case 1: {
+      const bool anonymous = OneIn(2);
+      if (anonymous) {
+        const std::uint32_t code = OneIn(2) ? std::uint32_t{kCppUnnamedUnion} : std::uint32_t{kCUnnamedStruct};
+        unit.Entry(code, {Num(Pick(4, 40))}, tag + "n");
+      } else {
+        unit.Entry(kCStruct, {Str("N" + std::to_string(m)), Num(Pick(4, 40))}, tag + "n");
+      }
+      const int members = Pick(0, 2);
+      for (int k = 0; k < members; ++k) {
+        unit.Entry(kCMember, {Str("n" + std::to_string(k)), Ref(MemberType(structure)),
+                              Block(MemberOffset(static_cast<std::uint8_t>(Pick(0, 40))))});
+      }
+      unit.Null();
+      const auto offset = MemberOffset(static_cast<std::uint8_t>(Pick(0, 100)));
+      if (anonymous && OneIn(2)) {
+        unit.Entry(kCUnnamedMember, {Ref(tag + "n"), Block(offset)});
+      } else {
+        unit.Entry(kCMember, {Str("x" + std::to_string(m)), Ref(tag + "n"), Block(offset)});
+      }
+      return;
+    }
+    case 2:
+      unit.Entry(kCEnum, {Str("K" + std::to_string(m)), Num(1)});
+      unit.Entry(kCEnumerator, {Str("k"), Num(0)});
+      unit.Null();
+      return;
+    case 3:
+      unit.Entry(kCppMethod, {Num(1), Str("f" + std::to_string(m)), Num(1)}, tag + "f");
+      unit.Entry(kCppThisParameter, {Ref(Label("p", structure)), Num(1)});
+      unit.Null();
+      methods_.push_back(tag + "f");
+      return;
+    case 4:
+      unit.Entry(kCppTemplateType, {Str("T"), Ref(AnyType())});
+      return;
+    default:
+      unit.Entry(kCppStaticMember, {Str("i" + std::to_string(m)), Ref(AnyType()), Num(1), Num(1)},
+                 tag + "i");
+      static_members_.push_back(tag + "i");
+      return;
+  }
+}
+
+// A namespace, named or anonymous, holding variables and perhaps another.
+void RandomCProgram::AddNamespace(DwarfUnit& unit) {
+  if (OneIn(3)) {
+    unit.Entry(kCppAnonymousNamespace, {});
+  } else {
+    unit.Entry(kCppNamespace, {Str("ns" + std::to_string(Pick(0, 3)))});
+  }
+  const int variables = Pick(0, 3);
+  for (int v = 0; v < variables; ++v) AddVariable(unit, "n" + std::to_string(v));
+  if (OneIn(3)) AddNamespace(unit);
+  unit.Null();
+}
+
+// Static members defined and member functions defined out of their classes.
+void RandomCProgram::AddCppDefinitions(DwarfUnit& unit) {
+  std::uint32_t address = 0xA000;
+  for (const std::string& label : static_members_) {
+    unit.Entry(kCppDefinition, {Ref(label), Block(AddrOp(dw, address += 4))});
+  }
+  for (const std::string& label : methods_) {
+    const std::uint32_t low = address += 0x40;
+    unit.Entry(kCppMethodDefinition, {Ref(label), Num(low), Num(low + 0x40)});
+    unit.Entry(kCParameter, {Str("this"), Ref(AnyType()), Block(AddrOp(dw, address + 0x1000))});
+    unit.Null();
+  }
 }
 
 }  // namespace quenmar::testing

@@ -30,6 +30,11 @@ enum Tag : std::uint32_t {
   kTagVolatileType = 0x35,
   kTagRestrictType = 0x37,
   kTagAtomicType = 0x47,
+  // Tags of C++ units (GCC, LLVM).
+  kTagClassType = 0x02,
+  kTagInheritance = 0x1c,
+  kTagNamespace = 0x39,
+  kTagRvalueReferenceType = 0x42,
 };
 
 // The DW_AT codes the conversion rules name.

@@ -82,6 +82,31 @@ struct UnitReadContext {
   /// An abstract instance (DW_AT_inline) without code of its own is no
   /// function of the program: its concrete instances are.
   bool skips_abstract_instances() const { return dialect.foreign; }
+  /// The member scan of a structure, union or class takes its own direct
+  /// DW_TAG_member children only, stepping over every nested entry (types,
+  /// functions, template parameters) with its children; static data
+  /// members (declared with DW_AT_external or DW_AT_declaration) are
+  /// variables, not members.
+  bool scans_direct_members() const { return dialect.foreign; }
+  /// A member without a name whose type is a structure or union (an
+  /// anonymous member, C11) writes no record: its fields are listed as the
+  /// enclosing structure's, at their offsets in it.
+  bool flattens_anonymous_members() const { return dialect.foreign; }
+  /// DW_TAG_class_type is a structure; a DW_TAG_inheritance is a member at
+  /// its offset named after its base class, with the base's members.
+  bool reads_classes() const { return dialect.foreign; }
+  /// A function or variable declared inside a namespace, class, structure or
+  /// union is named with its enclosing scopes ("ns::cls::name").
+  bool qualifies_names() const { return dialect.foreign; }
+  /// A function's DW_AT_name is its name alone ("operator()"): it is not cut
+  /// at its first "(" as a vendor name carrying its signature is.
+  bool keeps_whole_function_names() const { return dialect.foreign; }
+  /// DW_TAG_reference_type and DW_TAG_rvalue_reference_type hold an
+  /// address: they carry POINTER.
+  bool references_are_pointers() const { return dialect.foreign; }
+  /// A pointer type without DW_AT_type points to void, and an unnamed
+  /// enumeration is still an enumeration: their symbols are kept.
+  bool keeps_void_pointers_and_unnamed_enums() const { return dialect.foreign; }
 
   /// The value reader of a unit that reads standard forms.
   ForeignForms forms() const { return ForeignForms{dialect, *later, address_size}; }

@@ -47,6 +47,7 @@ bool WalkEntry(DebugInfoWalk& walk, std::size_t& pos, std::size_t& current,
   if (decl == nullptr) return true;
   if (TriggerAt(options, offset)) run.SwitchTraceOn();
 
+  walk.top_entry_offset = static_cast<std::uint32_t>(offset);
   pos = ConvertEntry(walk, pos, *decl, 0, current, 0);
 
   const std::uint32_t elapsed = walk.clock() - start_time;

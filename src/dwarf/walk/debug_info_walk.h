@@ -89,6 +89,8 @@ struct DebugInfoWalk {
   /// of the unit chain (MakeUnitReadContext) before its abbreviations.
   UnitReadContext unit_read;
   std::size_t records_touched = 0;  // highest working record written (for clearing)
+  /// The offset in .debug_info of the top-level entry being converted.
+  std::uint32_t top_entry_offset = 0;
   TargetFamily target = TargetFamily::kExtended;
   int depth = 0;                  // nested ConvertEntry calls
   int deepest = 0;                // the deepest depth reached (while expansions are kept)
@@ -200,6 +202,11 @@ void FollowType(DebugInfoWalk& walk, std::uint32_t reference, int nest, std::siz
 /// The flat scan for `wanted` entries after a structure or array entry.
 std::size_t ScanChildren(DebugInfoWalk& walk, std::size_t pos, std::uint32_t wanted, int nest,
                          std::size_t& index, std::uint32_t owner);
+/// The member scan of a structure whose children start at `pos`: the flat
+/// scan, or the scan of the structure's own data members where the unit
+/// reads only those (UnitReadContext::scans_direct_members).
+std::size_t ScanMembers(DebugInfoWalk& walk, std::size_t pos, int nest, std::size_t& index,
+                        std::uint32_t owner);
 /// Reads and traces an entry's attributes without rules; `drop` drops the symbol.
 std::size_t SkipEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, bool drop);
 /// Gives a member its record; false when the working records are full.

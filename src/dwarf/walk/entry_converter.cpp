@@ -83,7 +83,9 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     walk.state.highest_used = index;
     walk.state.member_list_token = 0;
   }
-  if (decl.tag == kTagMember && !EnterMember(walk, decl, nest, index, pos)) return pos;
+  const bool member = decl.tag == kTagMember ||
+                      (decl.tag == kTagInheritance && walk.unit_read.reads_classes());
+  if (member && !EnterMember(walk, decl, nest, index, pos)) return pos;
   if (HasEntryRule(decl.tag)) ++walk.entry_rule_entries;
 
   std::string tag_name;

@@ -13,12 +13,17 @@ void BuildEntryIndex(DebugInfoWalk& walk) {
   AttributeValue value;
   std::string tag_name, attribute, form;
   std::size_t pos = first_entry;
+  // The entries whose children are being read, innermost last.
+  std::vector<std::uint32_t> open_parents;
   while (pos < unit_end) {
     const auto offset = static_cast<std::uint32_t>(pos - walk.section_start);
     std::uint32_t code = 0;
     const Declaration* decl = nullptr;
     pos = ReadEntryCode(walk, pos, code, decl);
-    if (decl == nullptr) continue;
+    if (decl == nullptr) {
+      if (code == 0 && !open_parents.empty()) open_parents.pop_back();
+      continue;
+    }
     TagName(run, tag_name, decl->tag);
     if (tracing) {
       run.TraceFormat(&walk.file, "/==[0x%04X] Tag[%s] .debug_addrev Section[% 3d] *\n", offset,
@@ -51,7 +56,8 @@ void BuildEntryIndex(DebugInfoWalk& walk) {
       }
     }
     if (tracing) run.TraceFormat(&walk.file, "/==null Tag[%s]\n", tag_name.c_str());
-    walk.index.Add(offset, type_target);
+    walk.index.Add(offset, type_target, open_parents.empty() ? 0 : open_parents.back());
+    if (decl->has_children) open_parents.push_back(offset);
     if (walk.index.size() >= kMaxIndexedEntries) return;
   }
 }

@@ -117,7 +117,9 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
       if (form != kFormString) return;
       {
         const std::string_view text = read.value.text_view();
-        record.name = text.substr(0, std::min(text.find('('), kMaxProgramNameChars));
+        const std::size_t end =
+            walk.unit_read.keeps_whole_function_names() ? text.size() : text.find('(');
+        record.name = text.substr(0, std::min(end, kMaxProgramNameChars));
         walk.unit.function_name = record.name.view();
       }
       return;

@@ -56,6 +56,24 @@ void NameAfterClone(DebugInfoWalk& walk, SymbolRecord& record);
 /// The span of the DW_AT_ranges list at `offset`.
 RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_t base);
 
+/// The offset a DW_AT_data_member_location gives: a DW_OP_plus_uconst block,
+/// or in a foreign unit a constant; false for any other value.
+bool DataMemberOffset(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& offset);
+/// The declaration lists `attribute` among its attribute/form pairs.
+bool HasAttribute(const Declaration& decl, std::uint32_t attribute);
+/// Traces the start of an entry met by a follow or a scan.
+void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                     std::size_t pos);
+
+// Names from the DWARF tree of C++ units.
+
+/// The DW_AT_name of the unit's entry at `offset`; empty without one.
+std::string EntryName(const DebugInfoWalk& walk, std::uint32_t offset);
+/// Prefixes record 0's name (and its static copies') with the namespaces and
+/// classes that enclose the declaration of the top-level entry (declared by
+/// `decl`).
+void QualifyName(DebugInfoWalk& walk, const Declaration& decl);
+
 /// The static copy of record 0 made under -g for a LOCAL_S variable.
 void AddStaticCopy(DebugInfoWalk& walk);
 

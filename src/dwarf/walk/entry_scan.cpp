@@ -1,10 +1,10 @@
 // Following type references and scanning for members and subranges.
 #include "common/run_context.h"
+#include "dwarf/format/dwarf_codes.h"
 #include "dwarf/format/dwarf_names.h"
 #include "dwarf/walk/entry_rules.h"
 
 namespace quenmar::dwarf {
-namespace {
 
 void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
                      std::size_t pos) {
@@ -16,7 +16,12 @@ void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t
                   tag_name.c_str(), code, static_cast<unsigned>(pos));
 }
 
-}  // namespace
+bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
+  for (const AttributeSpec& spec : decl.attribute_specs) {
+    if (spec.attribute == attribute) return true;
+  }
+  return false;
+}
 
 void FollowType(DebugInfoWalk& walk, std::uint32_t reference, int nest, std::size_t& index) {
   if (FindEntry(walk, reference) == 0) return;

@@ -163,7 +163,7 @@ void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos
   const int deepest_before = walk.deepest;
   walk.deepest = walk.depth;
   ++walk.keeping_depth;
-  ScanChildren(walk, children_pos, kTagMember, key.member_nest, index, key.structure_offset);
+  ScanMembers(walk, children_pos, key.member_nest, index, key.structure_offset);
   --walk.keeping_depth;
   if (ExpansionMayBeKept(walk, followed_before, start.index, entry_rule_entries)) {
     const std::uint64_t token = walk.expansions.Keep(std::move(key), EffectOf(walk, start, index),
@@ -180,7 +180,7 @@ void ScanAndKeep(DebugInfoWalk& walk, ExpansionKey key, std::size_t children_pos
 void ExpandMembers(DebugInfoWalk& walk, std::size_t children_pos, int member_nest,
                    std::size_t& index, std::uint32_t structure_offset) {
   if (!ReuseApplies(walk, index)) {
-    ScanChildren(walk, children_pos, kTagMember, member_nest, index, structure_offset);
+    ScanMembers(walk, children_pos, member_nest, index, structure_offset);
     return;
   }
   ExpansionKey key = ExpansionKeyAt(walk, children_pos, member_nest, index, structure_offset);
@@ -188,7 +188,7 @@ void ExpandMembers(DebugInfoWalk& walk, std::size_t children_pos, int member_nes
     if (ReplayFits(walk, *effect, index)) {
       Replay(walk, *effect, index);
     } else {
-      ScanChildren(walk, children_pos, kTagMember, member_nest, index, structure_offset);
+      ScanMembers(walk, children_pos, member_nest, index, structure_offset);
     }
     return;
   }

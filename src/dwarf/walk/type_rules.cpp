@@ -150,6 +150,20 @@ void PlaceBitField(const DebugInfoWalk& walk, const EntryPlace& place, SymbolRec
   PlaceMember(place, record, offset);
 }
 
+}  // namespace
+
+bool DataMemberOffset(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& offset) {
+  if (FormOf(read) == kFormBlock1 && read.value.area[0] == kOpPlusUconst) {
+    // The operand of DW_OP_plus_uconst, read from the block itself.
+    offset = 0;
+    read.value.AreaReader(walk.reader().byte_order_flag()).ReadULEB128(offset, 1);
+    return true;
+  }
+  return ForeignConstant(walk, read, offset);
+}
+
+namespace {
+
 void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
   // GCC lists DW_AT_type before the member's place and size: they belong
   // to the member's own record, wherever its type's members took the index.
@@ -159,14 +173,7 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
   const std::uint32_t form = FormOf(read);
   switch (read.attribute_spec.attribute) {
     case kAtDataMemberLocation:
-      if (form == kFormBlock1 && read.value.area[0] == kOpPlusUconst) {
-        // The operand of DW_OP_plus_uconst, read from the block itself.
-        std::uint32_t operand = 0;
-        read.value.AreaReader(walk.reader().byte_order_flag()).ReadULEB128(operand, 1);
-        PlaceMember(place, record, operand);
-      } else if (std::uint32_t offset = 0; ForeignConstant(walk, read, offset)) {
-        PlaceMember(place, record, offset);
-      }
+      if (std::uint32_t offset = 0; DataMemberOffset(walk, read, offset)) PlaceMember(place, record, offset);
       return;
     case kAtName:
       if (form == kFormString) record.name = read.value.text_view();
@@ -182,6 +189,48 @@ void MemberRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRea
     default:
       return;
   }
+}
+
+// A base class is a member named after the class, set before its type is
+// followed so that the class's members nest under it.
+void InheritanceRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  if (read.attribute_spec.attribute == kAtType && FormOf(read) == kFormRefAddr) {
+    SymbolRecord& record = TypedRecord(walk, place.entry_index);
+    if (record.name.empty()) record.name = EntryName(walk, read.value.Number());
+  }
+  MemberRule(walk, place, read);
+}
+
+void ReferenceRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
+  if (read.attribute_spec.attribute != kAtType || FormOf(read) != kFormRefAddr) return;
+  if (walk.unit_read.references_are_pointers()) TypedRecord(walk, place.index).kind |= kKindPointer;
+  Follow(walk, place, read);
+}
+
+// A pointer without DW_AT_type points to void; an enumeration without a
+// name is still an enumeration.
+void CloseVoidPointerOrUnnamedEnum(DebugInfoWalk& walk, const EntryPlace& place) {
+  if (!walk.unit_read.keeps_void_pointers_and_unnamed_enums()) return;
+  if (place.decl.tag == kTagPointerType && !HasAttribute(place.decl, kAtType)) {
+    TypedRecord(walk, place.index_at_start).kind |= kKindPointer;
+  } else if (place.decl.tag == kTagEnumerationType && walk.state.table[place.index].typen.empty()) {
+    TypedRecord(walk, place.index).typen = "enum";
+  }
+}
+
+bool IsStructureTag(const DebugInfoWalk& walk, std::uint32_t tag) {
+  return tag == kTagStructureType || tag == kTagUnionType ||
+         (tag == kTagClassType && walk.unit_read.reads_classes());
+}
+
+bool IsMemberTag(const DebugInfoWalk& walk, std::uint32_t tag) {
+  return tag == kTagMember || (tag == kTagInheritance && walk.unit_read.reads_classes());
+}
+
+// A function or variable of its own (not a member, parameter or a type's
+// entry reached from a symbol).
+bool IsTopLevelSymbol(const EntryPlace& place) {
+  return place.index_at_start == 0 && place.nest == 0 && place.structure_offset == 0;
 }
 
 // An expansion being kept notes the question: a replay of it elsewhere is
@@ -224,8 +273,11 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
       if (!walk.unit_read.follows_later_qualifiers()) return;
       [[fallthrough]];
     case kTagConstType:
-    case kTagReferenceType:
       if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) Follow(walk, place, read);
+      return;
+    case kTagReferenceType: return ReferenceRule(walk, place, read);
+    case kTagRvalueReferenceType:
+      if (walk.unit_read.references_are_pointers()) ReferenceRule(walk, place, read);
       return;
     case kTagVolatileType:
       if (read.attribute_spec.attribute == kAtType && form == kFormRefAddr) {
@@ -240,16 +292,22 @@ void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribute
     case kTagTypedef: return TypedefRule(walk, place, read);
     case kTagArrayType: return ArrayRule(walk, place, read);
     case kTagSubrangeType: return SubrangeRule(walk, place, read);
+    case kTagClassType:
+      if (walk.unit_read.reads_classes()) StructureRule(walk, place, read);
+      return;
     case kTagStructureType:
     case kTagUnionType: return StructureRule(walk, place, read);
     case kTagMember: return MemberRule(walk, place, read);
+    case kTagInheritance:
+      if (walk.unit_read.reads_classes()) InheritanceRule(walk, place, read);
+      return;
     default: return;
   }
 }
 
 void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
   const std::uint32_t tag = place.decl.tag;
-  if (tag == kTagStructureType || tag == kTagUnionType) {
+  if (IsStructureTag(walk, tag)) {
     // A foreign structure declared without children has no members to
     // scan: the entries after it belong to others.
     if (!walk.unit_read.reads_standard_members() || place.decl.has_children) {
@@ -257,17 +315,27 @@ void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place) {
     }
     return;
   }
-  if (tag == kTagMember && walk.unit_read.reads_standard_members()) {
+  if (IsMemberTag(walk, tag) && walk.unit_read.reads_standard_members()) {
     // A member without DW_AT_data_member_location lies at the start of its
     // structure: GCC leaves it out for the members of a union.
     SymbolRecord& record = walk.state.table[place.entry_index];
     if (record.located == 0 && !record.name.empty()) PlaceMember(place, record, 0);
     return;
   }
+  if (tag == kTagPointerType || tag == kTagEnumerationType) {
+    CloseVoidPointerOrUnnamedEnum(walk, place);
+    return;
+  }
   if (tag == kTagCompileUnit && walk.unit_read.reads_standard_program_attributes()) {
     CloseForeignUnitEntry(walk);
   }
+  const bool qualified = walk.unit_read.qualifies_names() && IsTopLevelSymbol(place);
+  if (tag == kTagVariable && qualified) QualifyName(walk, place.decl);
   if (tag != kTagSubprogram) return;
+  if (qualified) {
+    QualifyName(walk, place.decl);
+    walk.unit.function_name = walk.state.table[0].name.view();
+  }
   if (walk.unit_read.reads_standard_program_attributes()) CloseForeignSubprogram(walk);
   if (!walk.state.alive() || !SymbolWanted(walk.dwarf, walk.state)) {
     walk.state.Drop();

@@ -70,6 +70,20 @@ TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
   }
 }
 
+TEST(UnitsAhead, HelperWalkOfCppUnitsWritesWhatThePlainWalkWrites) {
+  RandomCProgram::Shape shape{66, 90, true};
+  shape.cpp = true;
+  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+    const RandomCProgram program(seed, shape);
+    const WalkCase c = CaseFor(seed);
+    const WalkFiles plain = Walk(program.dw, c, false);
+    const WalkFiles helped = Walk(program.dw, c, true);
+    ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed;
+    ASSERT_EQ(plain.members, helped.members) << "seed " << seed;
+    ASSERT_EQ(plain.console, helped.console) << "seed " << seed;
+  }
+}
+
 TEST(UnitsAhead, UnitsFollowTheLengthChain) {
   const RandomCProgram program(3, RandomCProgram::Shape{25, 25, false});
   WalkHarness harness(program.dw);

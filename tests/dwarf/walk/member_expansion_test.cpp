@@ -67,5 +67,29 @@ TEST(MemberExpansion, ReplayedExpansionsWriteWhatTheScanWrites) {
   EXPECT_GT(nested_replays, 100u);
 }
 
+// The same over GCC C++ units: classes with bases, types and functions
+// declared among the members (the scan of direct members), anonymous members
+// (their fields listed in the enclosing structure), references, namespaces.
+TEST(MemberExpansion, ReplayedExpansionsOfCppUnitsWriteWhatTheScanWrites) {
+  std::size_t replays = 0;
+  std::size_t nested_replays = 0;
+  RandomCProgram::Shape shape;
+  shape.cpp = true;
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    const RandomCProgram program(seed, shape);
+    const ConvertOptions options = OptionSet(static_cast<int>(seed % 5));
+    const std::uint32_t damage = seed % 3 == 0 ? seed : 0;
+    const WalkOutput plain = Walk(program, options, false, damage);
+    const WalkOutput reused = Walk(program, options, true, damage);
+    ASSERT_EQ(plain.files.symbols, reused.files.symbols) << "seed " << seed;
+    ASSERT_EQ(plain.files.members, reused.files.members) << "seed " << seed;
+    ASSERT_EQ(plain.files.console, reused.files.console) << "seed " << seed;
+    replays += reused.replays;
+    nested_replays += reused.nested_replays;
+  }
+  EXPECT_GT(replays, 100u);
+  EXPECT_GT(nested_replays, 100u);
+}
+
 }  // namespace
 }  // namespace quenmar::dwarf
