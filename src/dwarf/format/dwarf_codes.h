@@ -2,7 +2,8 @@
 #include <cstdint>
 
 // The DWARF codes Quenmar reads, in one place: tags, attributes, forms,
-// location operations, line-program opcodes and list entry kinds.
+// location operations, line-program opcodes, list entry kinds and
+// call-frame instructions.
 
 namespace quenmar::dwarf {
 
@@ -144,6 +145,18 @@ inline constexpr std::uint32_t kOpConstx = 0xA2;
 inline constexpr std::uint32_t kOpGnuAddrIndex = 0xFB;
 inline constexpr std::uint32_t kOpGnuConstIndex = 0xFC;
 
+// DW_OP codes that only the whole-expression reading of foreign units asks
+// for: pieces, and the operations whose value lives in no place.
+inline constexpr std::uint32_t kOpBitPiece = 0x9D;
+inline constexpr std::uint32_t kOpImplicitValue = 0x9E;
+inline constexpr std::uint32_t kOpStackValue = 0x9F;
+inline constexpr std::uint32_t kOpImplicitPointer = 0xA0;
+inline constexpr std::uint32_t kOpEntryValue = 0xA3;
+inline constexpr std::uint32_t kOpGnuImplicitPointer = 0xF2;
+inline constexpr std::uint32_t kOpGnuEntryValue = 0xF3;
+inline constexpr std::uint32_t kOpGnuParameterRef = 0xFA;
+
+
 // DW_LNS_* standard opcodes of a line-number program.
 inline constexpr std::uint8_t kLnsCopy = 1;
 inline constexpr std::uint8_t kLnsAdvancePc = 2;
@@ -182,5 +195,39 @@ enum RangeEntry : std::uint8_t {
   kRleStartEnd = 6,
   kRleStartLength = 7,
 };
+
+// DW_CFA codes. The three primary ones keep an operand in their low six bits.
+inline constexpr std::uint8_t kCfaPrimaryMask = 0xC0;
+inline constexpr std::uint8_t kCfaAdvanceLoc = 0x40;
+inline constexpr std::uint8_t kCfaOffset = 0x80;
+inline constexpr std::uint8_t kCfaRestore = 0xC0;
+
+inline constexpr std::uint8_t kCfaNop = 0x00;
+inline constexpr std::uint8_t kCfaSetLoc = 0x01;
+inline constexpr std::uint8_t kCfaAdvanceLoc1 = 0x02;
+inline constexpr std::uint8_t kCfaAdvanceLoc2 = 0x03;
+inline constexpr std::uint8_t kCfaAdvanceLoc4 = 0x04;
+inline constexpr std::uint8_t kCfaOffsetExtended = 0x05;
+inline constexpr std::uint8_t kCfaRestoreExtended = 0x06;
+inline constexpr std::uint8_t kCfaUndefined = 0x07;
+inline constexpr std::uint8_t kCfaSameValue = 0x08;
+inline constexpr std::uint8_t kCfaRegister = 0x09;
+inline constexpr std::uint8_t kCfaRememberState = 0x0A;
+inline constexpr std::uint8_t kCfaRestoreState = 0x0B;
+inline constexpr std::uint8_t kCfaDefCfa = 0x0C;
+inline constexpr std::uint8_t kCfaDefCfaRegister = 0x0D;
+inline constexpr std::uint8_t kCfaDefCfaOffset = 0x0E;
+inline constexpr std::uint8_t kCfaDefCfaExpression = 0x0F;
+inline constexpr std::uint8_t kCfaExpression = 0x10;
+inline constexpr std::uint8_t kCfaOffsetExtendedSf = 0x11;
+inline constexpr std::uint8_t kCfaDefCfaSf = 0x12;
+inline constexpr std::uint8_t kCfaDefCfaOffsetSf = 0x13;
+inline constexpr std::uint8_t kCfaValOffset = 0x14;
+inline constexpr std::uint8_t kCfaValOffsetSf = 0x15;
+inline constexpr std::uint8_t kCfaValExpression = 0x16;
+inline constexpr std::uint8_t kCfaGnuWindowSave = 0x2D;
+inline constexpr std::uint8_t kCfaGnuArgsSize = 0x2E;
+inline constexpr std::uint8_t kCfaGnuNegativeOffsetExtended = 0x2F;
+
 
 }  // namespace quenmar::dwarf

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dwarf/frame/dw_cfa_codes.h"
+#include "dwarf/format/dwarf_codes.h"
 #include "dwarf/frame/pointer_encoding.h"
 
 namespace quenmar::dwarf {

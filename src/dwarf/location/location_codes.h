@@ -5,17 +5,6 @@
 
 namespace quenmar::dwarf {
 
-// DW_OP codes that only the whole-expression reading of foreign units asks
-// for: pieces, and the operations whose value lives in no place.
-inline constexpr std::uint32_t kOpBitPiece = 0x9D;
-inline constexpr std::uint32_t kOpImplicitValue = 0x9E;
-inline constexpr std::uint32_t kOpStackValue = 0x9F;
-inline constexpr std::uint32_t kOpImplicitPointer = 0xA0;
-inline constexpr std::uint32_t kOpEntryValue = 0xA3;
-inline constexpr std::uint32_t kOpGnuImplicitPointer = 0xF2;
-inline constexpr std::uint32_t kOpGnuEntryValue = 0xF3;
-inline constexpr std::uint32_t kOpGnuParameterRef = 0xFA;
-
 /// Codes from here up are register pairs (DW_OP_regA << 8) | DW_OP_regB.
 inline constexpr std::uint32_t kRegisterPairBase = 0x5000;
 

@@ -22,11 +22,9 @@ using namespace quenmar::testing;
 // A member as the vendor compilers write it: its place before its type.
 constexpr std::uint32_t kVendorMember = 100;
 
-// struct P { int x; int y; };
-// struct A { struct P arr[3]; int last; } a;
-// struct Q { struct A inner[2]; int tail; } q;
-DwarfBuilder ArraysOfStructures() {
-  DwarfBuilder dw(true);
+// A unit "t.c" with the C abbreviations, the vendor member and
+// struct P { int x; int y; }.
+DwarfUnit& UnitWithStructureP(DwarfBuilder& dw) {
   AbbrevTable& abbrevs = AddCAbbrevs(dw);
   abbrevs.Add(kVendorMember, dwarf::kTagMember, false,
               {{dwarf::kAtName, dwarf::kFormString},
@@ -39,6 +37,15 @@ DwarfBuilder ArraysOfStructures() {
   unit.Entry(kVendorMember, {Str("x"), Block(MemberOffset(0)), Ref("int")});
   unit.Entry(kVendorMember, {Str("y"), Block(MemberOffset(4)), Ref("int")});
   unit.Null();
+  return unit;
+}
+
+// struct P { int x; int y; };
+// struct A { struct P arr[3]; int last; } a;
+// struct Q { struct A inner[2]; int tail; } q;
+DwarfBuilder ArraysOfStructures() {
+  DwarfBuilder dw(true);
+  DwarfUnit& unit = UnitWithStructureP(dw);
   unit.Entry(kCArray, {Ref("P")}, "P3");
   unit.Entry(kCSubrangeCount, {Num(3)});
   unit.Null();
@@ -63,18 +70,7 @@ DwarfBuilder ArraysOfStructures() {
 // struct V { volatile struct P p; int after; } v;
 DwarfBuilder VolatileStructure() {
   DwarfBuilder dw(true);
-  AbbrevTable& abbrevs = AddCAbbrevs(dw);
-  abbrevs.Add(kVendorMember, dwarf::kTagMember, false,
-              {{dwarf::kAtName, dwarf::kFormString},
-               {dwarf::kAtDataMemberLocation, dwarf::kFormBlock1},
-               {dwarf::kAtType, dwarf::kFormRefAddr}});
-  DwarfUnit& unit = dw.AddUnit(abbrevs);
-  unit.Entry(kCUnit, {Str("t.c"), Num(0x1000), Num(0x2000)});
-  unit.Entry(kCBaseType, {Str("int"), Num(4), Num(5)}, "int");
-  unit.Entry(kCStruct, {Str("P"), Num(8)}, "P");
-  unit.Entry(kVendorMember, {Str("x"), Block(MemberOffset(0)), Ref("int")});
-  unit.Entry(kVendorMember, {Str("y"), Block(MemberOffset(4)), Ref("int")});
-  unit.Null();
+  DwarfUnit& unit = UnitWithStructureP(dw);
   unit.Entry(kCVolatile, {Ref("P")}, "volatile P");
   unit.Entry(kCStruct, {Str("V"), Num(12)}, "V");
   unit.Entry(kVendorMember, {Str("p"), Block(MemberOffset(0)), Ref("volatile P")});
