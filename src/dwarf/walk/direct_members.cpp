@@ -56,6 +56,7 @@ std::size_t SkipChildren(DebugInfoWalk& walk, std::size_t pos) {
 struct AnonymousMember {
   std::size_t children = 0;
   std::uint32_t offset = 0;
+  std::uint32_t type = 0;
 };
 
 // The children of the structure entry at `reference`; false when it is no
@@ -85,6 +86,7 @@ bool ReadAnonymousMember(DebugInfoWalk& walk, const Declaration& decl, std::size
       DataMemberOffset(walk, read, member.offset);
     }
   }
+  member.type = type;
   return type != 0 && StructureChildren(walk, type, member.children);
 }
 
@@ -100,7 +102,19 @@ struct MemberScope {
   std::uint32_t owner;
   std::uint32_t base;  // the anonymous member's offset, 0 for the structure's own
   int anonymous_depth;
+  std::uint32_t type = 0;               // the anonymous member's type; 0 for the structure
+  const MemberScope* outer = nullptr;  // the scope the anonymous member stands in
 };
+
+// An anonymous member whose type already encloses it (only hostile input
+// has one: the type would contain itself) is listed as a plain member, so
+// that such chains cannot multiply the scans.
+bool EnclosedBy(const MemberScope& scope, std::uint32_t type) {
+  for (const MemberScope* s = &scope; s != nullptr; s = s->outer) {
+    if (s->type == type) return true;
+  }
+  return false;
+}
 
 std::size_t ScanScope(DebugInfoWalk& walk, std::size_t pos, const MemberScope& scope,
                       std::size_t& index);
@@ -129,9 +143,9 @@ std::size_t ScanScope(DebugInfoWalk& walk, std::size_t pos, const MemberScope& s
     AnonymousMember anonymous;
     std::size_t after = next;
     if (IsAnonymousMember(walk, *decl) && scope.anonymous_depth < kMaxAnonymousNesting &&
-        ReadAnonymousMember(walk, *decl, after, anonymous)) {
+        ReadAnonymousMember(walk, *decl, after, anonymous) && !EnclosedBy(scope, anonymous.type)) {
       const MemberScope inner{scope.nest, scope.owner, scope.base + anonymous.offset,
-                              scope.anonymous_depth + 1};
+                              scope.anonymous_depth + 1, anonymous.type, &scope};
       ScanScope(walk, anonymous.children, inner, index);
       pos = after;
     } else if (IsDataMember(walk, *decl)) {
@@ -150,7 +164,8 @@ std::size_t ScanMembers(DebugInfoWalk& walk, std::size_t pos, int nest, std::siz
   if (!walk.unit_read.scans_direct_members()) {
     return ScanChildren(walk, pos, kTagMember, nest, index, owner);
   }
-  return ScanScope(walk, pos, MemberScope{nest, owner, 0, 0}, index);
+  // The structure's own offset (the members' owner) starts the chain.
+  return ScanScope(walk, pos, MemberScope{nest, owner, 0, 0, owner, nullptr}, index);
 }
 
 }  // namespace quenmar::dwarf
