@@ -32,9 +32,9 @@ enum CppAbbrev : std::uint32_t {
   kCppVoidPointer,         // pointer_type: byte_size data1
   kCppUnnamedEnum,         // enumeration_type (children): byte_size data1
   kCppConst,               // const_type: type
-  kCppDefinition,          // variable: specification, location block1
-  kCppMethodDefinition,    // subprogram (children): specification, low_pc, high_pc
-  kCppAbstractInstance,    // subprogram (children): specification, inline data1
+  kCppDefinition,          // variable: DW_AT_specification, location block1
+  kCppMethodDefinition,    // subprogram (children): DW_AT_specification, low_pc, high_pc
+  kCppAbstractInstance,    // subprogram (children): DW_AT_specification, inline data1
   kCppConcreteInstance,    // subprogram (children): abstract_origin, low_pc, high_pc
   kCppUnnamedUnion,        // union_type (children): byte_size data1
   kCppVirtualInheritance,  // inheritance: type, data_member_location block1 (an

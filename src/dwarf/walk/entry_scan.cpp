@@ -17,8 +17,8 @@ void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t
 }
 
 bool HasAttribute(const Declaration& decl, std::uint32_t attribute) {
-  for (const AttributeSpec& spec : decl.attribute_specs) {
-    if (spec.attribute == attribute) return true;
+  for (const AttributeSpec& pair : decl.attribute_specs) {
+    if (pair.attribute == attribute) return true;
   }
   return false;
 }

@@ -13,7 +13,7 @@
 namespace quenmar::dwarf {
 namespace {
 
-// A specification may itself name an abstract instance; real chains are
+// A DW_AT_specification may itself name an abstract instance; real chains are
 // one or two entries long.
 constexpr int kMaxOriginChain = 8;
 

@@ -10,7 +10,7 @@
 namespace quenmar::dwarf {
 namespace {
 
-// A specification may itself name an abstract instance; real chains are
+// A DW_AT_specification may itself name an abstract instance; real chains are
 // one or two entries long.
 constexpr int kMaxDeclarationChain = 8;
 // Scopes nest a few levels in real programs; the bound only stops a
@@ -55,7 +55,7 @@ bool NamesADeclaration(const Declaration& decl) {
 }
 
 // The entry that declares the one at `offset` (declared by `decl`): the end
-// of its chain of specifications and abstract origins (a member function
+// of its chain of DW_AT_specification and DW_AT_abstract_origin (a member function
 // defined outside its class is declared inside it).
 std::uint32_t DeclaringEntry(const DebugInfoWalk& walk, std::uint32_t offset,
                              const Declaration& decl) {

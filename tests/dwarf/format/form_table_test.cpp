@@ -77,7 +77,7 @@ TEST(FormTable, ReadAndSkipEndWhereTheBuilderEndsEveryForm) {
                      (big_endian ? " BE" : " LE"));
         const Built b = Build(form, indirect, big_endian);
         const ByteReader reader(b.image.bytes, big_endian ? kBigEndianFlag : kLittleEndianFlag);
-        const AttributeSpec spec{kAtName, indirect ? kFormIndirect : form, -5};
+        const AttributeSpec pair{kAtName, indirect ? kFormIndirect : form, -5};
         const std::size_t value_start = b.value_pos + (indirect ? UlebSize(form) : 0);
 
         const LaterSections later = LaterSectionsOf(reader, b.image.elf);
@@ -86,17 +86,17 @@ TEST(FormTable, ReadAndSkipEndWhereTheBuilderEndsEveryForm) {
         const ForeignForms forms{dialect, later, 4};
         AttributeValue value;
         std::uint32_t form_read = 0;
-        EXPECT_EQ(ReadForeignAttribute(reader, forms, spec, value, b.value_pos), b.entry_end);
-        EXPECT_EQ(SkipForeignAttribute(reader, 4, spec.form, b.value_pos, form_read),
+        EXPECT_EQ(ReadForeignAttribute(reader, forms, pair, value, b.value_pos), b.entry_end);
+        EXPECT_EQ(SkipForeignAttribute(reader, 4, pair.form, b.value_pos, form_read),
                   b.entry_end);
         EXPECT_EQ(form_read, form);
 
         const bool vendor = DescribeForm(form).vendor;
         const std::size_t vendor_end = vendor ? b.entry_end : value_start;
         value.Clear();
-        EXPECT_EQ(ReadAttribute(reader, 4, spec.form, value, b.value_pos), vendor_end);
+        EXPECT_EQ(ReadAttribute(reader, 4, pair.form, value, b.value_pos), vendor_end);
         EXPECT_EQ(value.form, form);
-        EXPECT_EQ(SkipAttribute(reader, 4, spec.form, b.value_pos, form_read), vendor_end);
+        EXPECT_EQ(SkipAttribute(reader, 4, pair.form, b.value_pos, form_read), vendor_end);
         EXPECT_EQ(form_read, form);
         EXPECT_EQ(DescribeForm(form, FormDialect::kVendor).size,
                   vendor ? DescribeForm(form).size : FormSize::kNone);

@@ -25,7 +25,7 @@ enum GnuAbbrev : std::uint32_t {
   kGVariable,           // variable: name strp, type ref4, external flag, location exprloc
   kGStaticVariable,     // variable: name string, type ref4, location exprloc
   kGDeclaration,        // variable: name strp, type ref4, external flag, declaration
-  kGSpecification,      // variable: specification ref4, location exprloc
+  kGSpecification,      // variable: DW_AT_specification ref4, location exprloc
   kGSubprogram,         // subprogram (children): external flag, name strp, low_pc, high_pc len
   kGLlvmSubprogram,     // subprogram (children): low_pc, high_pc len, name strp, external flag
   kGRangesSubprogram,   // subprogram (children): external flag, name string, ranges off
