@@ -36,6 +36,7 @@
 
 #include "dwarf/line/line_files.h"
 #include "elf/elf_file.h"
+#include "support/converted_outputs.h"
 #include "support/dwarf_line_builder.h"
 #include "support/process.h"
 #include "support/program_path.h"
@@ -250,20 +251,8 @@ DecodedLines Decode(const std::string& dumper, const std::string& path, bool rx)
 // character, each with the name of the file line it stands under.
 std::vector<NamedPair> LineFileEntries(const std::string& text) {
   std::vector<NamedPair> entries;
-  std::istringstream lines(text);
-  std::string file;
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 7 && line.compare(1, 6, "****  ") == 0 && line[0] != '-' && line[0] != '/') {
-      file = line.substr(7);
-      continue;
-    }
-    const std::size_t at = line.find("0x");
-    if (at > 1 || line.find("****") != std::string::npos) continue;
-    unsigned address = 0, number = 0;
-    if (std::sscanf(line.c_str() + at, "0x%X %u", &address, &number) == 2) {
-      entries.push_back({file, {address, number}});
-    }
+  for (const testing::LineFileEntry& entry : testing::ReadLineFileEntries(text)) {
+    entries.push_back({entry.file, {entry.address, entry.line}});
   }
   return entries;
 }

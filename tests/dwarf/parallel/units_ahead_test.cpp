@@ -57,9 +57,10 @@ WalkCase CaseFor(std::uint32_t seed) {
   return c;
 }
 
-TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
-  const RandomCProgram::Shape shape{66, 90, true};
-  for (std::uint32_t seed = 1; seed <= 14; ++seed) {
+// Seeds 1 to `last` of programs of `shape`, walked with and without the
+// helper: the files and messages are the same.
+void ExpectHelperWalkAgrees(const RandomCProgram::Shape& shape, std::uint32_t last) {
+  for (std::uint32_t seed = 1; seed <= last; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
     const WalkFiles plain = Walk(program.dw, c, false);
@@ -70,18 +71,14 @@ TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
   }
 }
 
+TEST(UnitsAhead, HelperWalkWritesWhatThePlainWalkWrites) {
+  ExpectHelperWalkAgrees(RandomCProgram::Shape{66, 90, true}, 14);
+}
+
 TEST(UnitsAhead, HelperWalkOfCppUnitsWritesWhatThePlainWalkWrites) {
   RandomCProgram::Shape shape{66, 90, true};
   shape.cpp = true;
-  for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-    const RandomCProgram program(seed, shape);
-    const WalkCase c = CaseFor(seed);
-    const WalkFiles plain = Walk(program.dw, c, false);
-    const WalkFiles helped = Walk(program.dw, c, true);
-    ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed;
-    ASSERT_EQ(plain.members, helped.members) << "seed " << seed;
-    ASSERT_EQ(plain.console, helped.console) << "seed " << seed;
-  }
+  ExpectHelperWalkAgrees(shape, 5);
 }
 
 TEST(UnitsAhead, UnitsFollowTheLengthChain) {
