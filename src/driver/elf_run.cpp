@@ -1,5 +1,6 @@
 #include "driver/elf_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -12,17 +13,26 @@
 #include "elf/section_table.h"
 #include "elf/srecord_writer.h"
 #include "elf/symbol_table.h"
+#include "platform/processors.h"
 #include "platform/scratch_store.h"
 
 namespace quenmar {
 namespace {
 
-// QUENMAR_WALK_THREADS=1 keeps the .debug_info walk on one thread, as on a
-// machine of one processor. The files are the same either way; the tests
-// compare the two.
-bool WalkHelperAllowed() {
+// QUENMAR_WALK_THREADS=N gives the .debug_info walk N threads (1 keeps it on
+// one, as on a machine of one processor); by default it takes the
+// processors the run may use. The files are the same either way; the tests
+// compare them.
+unsigned WalkThreads() {
   const char* value = std::getenv("QUENMAR_WALK_THREADS");
-  return value == nullptr || std::string_view(value) != "1";
+  if (value != nullptr) {
+    char* end = nullptr;
+    const unsigned long threads = std::strtoul(value, &end, 10);
+    if (end != value && *end == '\0' && threads >= 1) {
+      return static_cast<unsigned>(std::min<unsigned long>(threads, 1024));
+    }
+  }
+  return platform::UsableProcessors();
 }
 
 // The open files of one ELF run; each closes when the run ends.
@@ -136,7 +146,7 @@ std::optional<int> RunElfFiles(RunContext& run, ByteReader& reader, const Output
   }
   dwarf::DwarfInputs inputs(reader, elf, symbols);
   dwarf::DwarfRun dwarf{run, inputs, dwarf::MemberStore(store.base(), store.size())};
-  dwarf.helper_allowed = WalkHelperAllowed();
+  dwarf.walk_threads = WalkThreads();
   const std::uint32_t line_version = RunPasses(run, dwarf, elf, out, names, reader, symbols);
   out.Close(run);
   return static_cast<int>(line_version);

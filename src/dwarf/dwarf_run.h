@@ -53,9 +53,9 @@ struct DwarfRun {
   MemberStore members;
   /// Structure-typed global variables written so far (whole ELF run).
   StructVariableList struct_variables{};
-  /// False when the .debug_info walk must stay on one thread whatever the
-  /// size of the section and the number of processors.
-  bool helper_allowed = true;
+  /// The threads the .debug_info walk may take, its own included; 1 keeps
+  /// it on one thread whatever the size of the section.
+  unsigned walk_threads = 1;
 };
 
 }  // namespace quenmar::dwarf

@@ -90,39 +90,51 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
   return static_cast<std::size_t>(pa - a.begin());
 }
 
-TEST(WalkThreadsProcess, HelperAndSingleThreadWalkLeaveTheSameFiles) {
+// The same files as the single-thread run's, from a run with `threads`
+// walk threads (empty: as many as the machine gives).
+void ExpectSameFilesAsOneThread(const std::string& input, const std::vector<std::string>& switches,
+                                const std::string& threads) {
+  std::string label = "threads " + (threads.empty() ? std::string("(default)") : threads) + ": ";
+  for (const std::string& s : switches) label += s + " ";
+  TempDir dir;
+  RunFiles several;
+  RunFiles single;
+  {
+    const testing::ScopedEnvironmentVariable count("QUENMAR_WALK_THREADS", threads);
+    several = Convert(dir.File("several"), input, switches);
+  }
+  {
+    const testing::ScopedEnvironmentVariable one_thread("QUENMAR_WALK_THREADS", "1");
+    single = Convert(dir.File("single"), input, switches);
+  }
+  EXPECT_EQ(several.result.status, 0) << label;
+  EXPECT_EQ(several.result.status, single.result.status) << label;
+  EXPECT_EQ(WithoutUnitTimes(several.result.output), WithoutUnitTimes(single.result.output))
+      << label;
+  ASSERT_GE(several.files.size(), 3u) << label;  // .SYM, .LIN, .MEB at least
+  for (const auto& [name, bytes] : several.files) {
+    const auto other = single.files.find(name);
+    ASSERT_NE(other, single.files.end()) << label << name << " only with several threads";
+    EXPECT_EQ(bytes.size(), other->second.size()) << label << name;
+    EXPECT_TRUE(bytes == other->second)
+        << label << name << " differs first at byte " << FirstDifference(bytes, other->second);
+  }
+  EXPECT_EQ(several.files.size(), single.files.size()) << label;
+}
+
+// Two threads (one helper), five (four helpers, more than a 2-core machine
+// runs at once) and the machine's own count.
+TEST(WalkThreadsProcess, SeveralAndSingleThreadWalksLeaveTheSameFiles) {
   if (std::thread::hardware_concurrency() < 2) {
-    GTEST_SKIP() << "one processor: the walk never takes its helper";
+    GTEST_SKIP() << "one processor: the walk never takes a helper";
   }
   const std::vector<std::uint8_t> image = generate::BuildElfDwarf(LargeShape());
   ASSERT_GE(DebugInfoBytes(image), kHelperMinimumInfoBytes);
   const std::string input(image.begin(), image.end());
 
   // -a adds the S-record file; -g writes the statics as globals.
-  const std::vector<std::vector<std::string>> switch_sets = {{"-a", "-g"}};
-  for (const auto& switches : switch_sets) {
-    std::string label;
-    for (const std::string& s : switches) label += s + " ";
-    TempDir dir;
-    const RunFiles helper = Convert(dir.File("helper"), input, switches);
-    RunFiles single;
-    {
-      const testing::ScopedEnvironmentVariable one_thread("QUENMAR_WALK_THREADS", "1");
-      single = Convert(dir.File("single"), input, switches);
-    }
-    EXPECT_EQ(helper.result.status, 0) << label;
-    EXPECT_EQ(helper.result.status, single.result.status) << label;
-    EXPECT_EQ(WithoutUnitTimes(helper.result.output), WithoutUnitTimes(single.result.output))
-        << label;
-    ASSERT_GE(helper.files.size(), 3u) << label;  // .SYM, .LIN, .MEB at least
-    for (const auto& [name, bytes] : helper.files) {
-      const auto other = single.files.find(name);
-      ASSERT_NE(other, single.files.end()) << label << name << " only with the helper";
-      EXPECT_EQ(bytes.size(), other->second.size()) << label << name;
-      EXPECT_TRUE(bytes == other->second)
-          << label << name << " differs first at byte " << FirstDifference(bytes, other->second);
-    }
-    EXPECT_EQ(helper.files.size(), single.files.size()) << label;
+  for (const std::string threads : {"2", "5", ""}) {
+    ExpectSameFilesAsOneThread(input, {"-a", "-g"}, threads);
   }
 }
 

@@ -66,9 +66,10 @@ void WalkHarness::Run() {
   dwarf::WalkDebugInfo(*walk_);
 }
 
-void WalkHarness::RunWithHelper(std::function<std::uint32_t()> helper_clock) {
+void WalkHarness::RunWithHelpers(std::size_t helpers,
+                                 const std::function<std::uint32_t()>& helper_clock) {
   dwarf::ReadDwarfInputs(*inputs_);
-  dwarf::WalkDebugInfoWithHelper(*walk_, std::move(helper_clock));
+  dwarf::WalkDebugInfoWithHelpers(*walk_, helpers, helper_clock);
 }
 
 }  // namespace quenmar::testing

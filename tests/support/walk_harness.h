@@ -45,9 +45,10 @@ class WalkHarness {
   /// Runs the whole pass (WalkDebugInfo). Both runs first read the later
   /// sections and the unit chain, as a converter run does after GetSection.
   void Run();
-  /// Runs it with a helper thread converting units ahead
-  /// (WalkDebugInfoWithHelper), whose tick count is `helper_clock`.
-  void RunWithHelper(std::function<std::uint32_t()> helper_clock);
+  /// Runs it with `helpers` helper threads converting units ahead
+  /// (WalkDebugInfoWithHelpers), each with a copy of `helper_clock` as its
+  /// tick count.
+  void RunWithHelpers(std::size_t helpers, const std::function<std::uint32_t()>& helper_clock);
   /// Hands finished symbols to the real symbol writer instead of keeping
   /// them: records go into symbol_file and member lists into a member
   /// scratch store, as in a converter run. `emitted` stays empty.

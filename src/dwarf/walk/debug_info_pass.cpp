@@ -1,30 +1,39 @@
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "common/dump_format.h"
-#include "dwarf/walk/debug_info_walk.h"
 #include "dwarf/format/dwarf_names.h"
 #include "dwarf/format/unit_dialect.h"
 #include "dwarf/format/unit_header.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/symbol_writer.h"
+#include "dwarf/walk/debug_info_walk.h"
 #include "platform/front_end_slot.h"
 
 namespace quenmar::dwarf {
 namespace {
 
-
-// Below this much .debug_info the helper's fixed costs (its own tables and
-// a window of held units filled for the first time) outweigh what it saves.
+// Below this much .debug_info the helpers' fixed costs (their own tables and
+// a window of held units filled for the first time) outweigh what they save.
 constexpr std::size_t kHelperMinimumInfoBytes = std::size_t{16} << 20;
 
-// A trace follows the walk entry by entry, so it is never split; on one
-// processor a helper would only take turns with the walk.
-bool HelperMayWalk(const DwarfRun& dwarf) {
+// Past this many threads the writing walk, which puts every unit into the
+// output, cannot keep up, and each helper's window of held units costs
+// memory.
+constexpr unsigned kMostWalkThreads = 8;
+
+// The helpers the walk takes: none under a trace, which follows the walk
+// entry by entry, nor on a small section or a single unit.
+std::size_t HelperCount(const DwarfRun& dwarf) {
   const elf::SectionHeader* info = dwarf.inputs.elf.Section(dwarf.inputs.elf.dwarf.debug_info);
-  return dwarf.helper_allowed && TraceStaysOff(dwarf.run.options()) && info != nullptr &&
-         info->sh_size >= kHelperMinimumInfoBytes && std::thread::hardware_concurrency() >= 2;
+  if (!TraceStaysOff(dwarf.run.options()) || info == nullptr ||
+      info->sh_size < kHelperMinimumInfoBytes) {
+    return 0;
+  }
+  const std::size_t threads = std::min(dwarf.walk_threads, kMostWalkThreads);
+  const std::size_t units = dwarf.inputs.units.units.size();
+  if (threads < 2 || units < 2) return 0;
+  return std::min(threads, units) - 1;
 }
 
 bool TriggerAt(const ConvertOptions& options, std::size_t offset) {
@@ -192,8 +201,8 @@ void WalkDebugInfo(DebugInfoWalk& walk) {
 
 void GetDebugInfoAll(DwarfRun& dwarf, OutputFile& symbol_file) {
   auto walk = std::make_unique<DebugInfoWalk>(dwarf, symbol_file);
-  if (HelperMayWalk(dwarf)) {
-    WalkDebugInfoWithHelper(*walk);
+  if (const std::size_t helpers = HelperCount(dwarf); helpers > 0) {
+    WalkDebugInfoWithHelpers(*walk, helpers);
   } else {
     WalkDebugInfo(*walk);
   }

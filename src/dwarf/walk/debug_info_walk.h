@@ -123,12 +123,13 @@ struct DebugInfoWalk {
 /// Converts the whole .debug_info section with the given walk state.
 void WalkDebugInfo(DebugInfoWalk& walk);
 
-/// Converts the section as WalkDebugInfo does, with a second thread
+/// Converts the section as WalkDebugInfo does, with `helpers` more threads
 /// converting later units ahead while this one writes (units_ahead.h). The
-/// walk must write with EmitSymbol, and only without a trace. The helper's
-/// tick count is `helper_clock` (the system's by default).
-void WalkDebugInfoWithHelper(DebugInfoWalk& walk);
-void WalkDebugInfoWithHelper(DebugInfoWalk& walk, std::function<std::uint32_t()> helper_clock);
+/// walk must write with EmitSymbol, and only without a trace. Each helper's
+/// tick count is a copy of `helper_clock` (the system's by default).
+void WalkDebugInfoWithHelpers(DebugInfoWalk& walk, std::size_t helpers);
+void WalkDebugInfoWithHelpers(DebugInfoWalk& walk, std::size_t helpers,
+                              const std::function<std::uint32_t()>& helper_clock);
 
 /// Sets the walk's section fields from .debug_info; false when there is none.
 bool StartDebugInfo(DebugInfoWalk& walk);

@@ -1,9 +1,10 @@
-// The walk with a helper thread converting units ahead must write exactly
+// The walk with helper threads converting units ahead must write exactly
 // what the plain walk writes: random C-like programs of many units (more
-// than the helper's window of 64), some with damaged .debug_info bytes, some
-// running over the time budget in every unit, are walked both ways and
-// their symbol file, member file and messages compared. Which thread
-// converts which unit changes from run to run; the output may not.
+// than the helpers' window), some with damaged .debug_info bytes, some
+// running over the time budget in every unit, are walked with no helper,
+// one and several, and their symbol file, member file and messages
+// compared. Which thread converts which unit changes from run to run; the
+// output may not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,15 +25,15 @@ struct WalkCase {
   std::uint32_t tick_step = 0;    // how far each clock reading moves
 };
 
-WalkFiles Walk(const DwarfBuilder& program, const WalkCase& c, bool with_helper) {
+WalkFiles Walk(const DwarfBuilder& program, const WalkCase& c, std::size_t helpers) {
   WalkHarness harness(program);
   harness.options = c.options;
   harness.tick_step = c.tick_step;
   harness.UseSymbolWriter();
   if (c.damage_seed != 0) harness.DamageDebugInfo(c.damage_seed);
-  if (with_helper) {
-    // The helper's own tick count, moving as the harness's does.
-    harness.RunWithHelper([now = std::uint32_t{1000}, step = c.tick_step]() mutable {
+  if (helpers > 0) {
+    // Each helper's own tick count, moving as the harness's does.
+    harness.RunWithHelpers(helpers, [now = std::uint32_t{1000}, step = c.tick_step]() mutable {
       const std::uint32_t reading = now;
       now += step;
       return reading;
@@ -57,17 +58,20 @@ WalkCase CaseFor(std::uint32_t seed) {
   return c;
 }
 
-// Seeds 1 to `last` of programs of `shape`, walked with and without the
-// helper: the files and messages are the same.
+// Seeds 1 to `last` of programs of `shape`, walked without helpers, with
+// one or two and with three to five (the seed picks): the files and
+// messages are the same.
 void ExpectHelperWalkAgrees(const RandomCProgram::Shape& shape, std::uint32_t last) {
   for (std::uint32_t seed = 1; seed <= last; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
-    const WalkFiles plain = Walk(program.dw, c, false);
-    const WalkFiles helped = Walk(program.dw, c, true);
-    ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed;
-    ASSERT_EQ(plain.members, helped.members) << "seed " << seed;
-    ASSERT_EQ(plain.console, helped.console) << "seed " << seed;
+    const WalkFiles plain = Walk(program.dw, c, 0);
+    for (const std::size_t helpers : {std::size_t{1} + seed % 2, std::size_t{5} - seed % 3}) {
+      const WalkFiles helped = Walk(program.dw, c, helpers);
+      ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed << ", " << helpers << " helpers";
+      ASSERT_EQ(plain.members, helped.members) << "seed " << seed << ", " << helpers << " helpers";
+      ASSERT_EQ(plain.console, helped.console) << "seed " << seed << ", " << helpers << " helpers";
+    }
   }
 }
 

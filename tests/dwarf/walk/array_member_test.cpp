@@ -85,7 +85,7 @@ WalkFiles Walk(const DwarfBuilder& dw, bool with_helper) {
   WalkHarness harness(dw);
   harness.UseSymbolWriter();
   if (with_helper) {
-    harness.RunWithHelper([now = std::uint32_t{1000}]() { return now; });
+    harness.RunWithHelpers(1, [now = std::uint32_t{1000}]() { return now; });
   } else {
     harness.Run();
   }

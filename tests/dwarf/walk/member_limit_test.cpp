@@ -89,22 +89,25 @@ TEST(MemberLimit, StoreStopsGrowingAtTheLimitAndLaterUnitsGoOn) {
   }
 }
 
-// A helper thread converts later units with members stored; from the unit
+// Helper threads convert later units with members stored; from the unit
 // that reaches the limit on, the walk converts them again itself.
 TEST(MemberLimit, HelperWalkWritesWhatThePlainWalkWrites) {
   const DwarfBuilder dw = LimitProgram();
   WalkHarness plain(dw);
   plain.UseSymbolWriter();
   plain.Run();
-  WalkHarness helped(dw);
-  helped.UseSymbolWriter();
-  helped.RunWithHelper([] { return std::uint32_t{1000}; });
+  for (const std::size_t helpers : {1u, 3u}) {
+    WalkHarness helped(dw);
+    helped.UseSymbolWriter();
+    helped.RunWithHelpers(helpers, [] { return std::uint32_t{1000}; });
 
-  EXPECT_EQ(helped.console, plain.console);
-  EXPECT_TRUE(helped.symbol_file.contents() == plain.symbol_file.contents());
-  EXPECT_EQ(helped.walk().dwarf.members.count(), plain.walk().dwarf.members.count());
-  EXPECT_TRUE(helped.walk().state.member_limit_reached);
-  EXPECT_EQ(helped.options.no_members, kOff);
+    EXPECT_EQ(helped.console, plain.console) << helpers << " helpers";
+    EXPECT_TRUE(helped.symbol_file.contents() == plain.symbol_file.contents())
+        << helpers << " helpers";
+    EXPECT_EQ(helped.walk().dwarf.members.count(), plain.walk().dwarf.members.count());
+    EXPECT_TRUE(helped.walk().state.member_limit_reached);
+    EXPECT_EQ(helped.options.no_members, kOff);
+  }
 }
 
 }  // namespace
