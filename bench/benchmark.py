@@ -122,7 +122,7 @@ def table(title, size, results):
                      f"{max(r['rss']):.0f} | {mb / med:.1f} | {ratio} | {r['status']} |")
     if "llvm-dwarfdump" in results and base:
         dump = statistics.median(results["llvm-dwarfdump"]["wall"])
-        lines.append(f"\nquenmar / llvm-dwarfdump: {base / dump:.3f} (target 0.1 or less)")
+        lines.append(f"\nquenmar / llvm-dwarfdump: {base / dump:.3f} (target 0.05 or less)")
     if "quenmar -a" in results and "objcopy -O srec" in results:
         srec = (statistics.median(results["quenmar -a"]["wall"]) - base)
         objcopy = statistics.median(results["objcopy -O srec"]["wall"])
@@ -141,7 +141,12 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"))
     parser.add_argument("--no-corpus", action="store_true")
+    parser.add_argument("--cpus", type=int, default=0,
+                        help="pin every command to the first N processors (quenmar then uses N)")
     args = parser.parse_args()
+    if args.cpus > 0:
+        usable = sorted(os.sched_getaffinity(0))
+        os.sched_setaffinity(0, usable[:args.cpus])  # the commands inherit it
 
     quenmar = os.path.join(args.build, "quenmar")
     generate = os.path.join(args.build, "bench", "quenmar_generate")
@@ -149,7 +154,8 @@ def main():
     names = (args.only.split(",") if args.only else GCC if args.gcc
              else QUICK if args.quick else list(GENERATED))
 
-    print(f"Machine: {os.cpu_count()} cores, {platform_text()}; date {time.strftime('%Y-%m-%d %H:%M')}; "
+    pinned = f", pinned to {len(os.sched_getaffinity(0))}" if args.cpus > 0 else ""
+    print(f"Machine: {os.cpu_count()} cores{pinned}, {platform_text()}; date {time.strftime('%Y-%m-%d %H:%M')}; "
           f"{args.runs} runs after a warm-up, medians.")
     times = {}
     for name in names:

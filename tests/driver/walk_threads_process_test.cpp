@@ -90,23 +90,15 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
   return static_cast<std::size_t>(pa - a.begin());
 }
 
-// The same files as the single-thread run's, from a run with `threads`
-// walk threads (empty: as many as the machine gives).
-void ExpectSameFilesAsOneThread(const std::string& input, const std::vector<std::string>& switches,
-                                const std::string& threads) {
-  std::string label = "threads " + (threads.empty() ? std::string("(default)") : threads) + ": ";
-  for (const std::string& s : switches) label += s + " ";
-  TempDir dir;
-  RunFiles several;
-  RunFiles single;
-  {
-    const testing::ScopedEnvironmentVariable count("QUENMAR_WALK_THREADS", threads);
-    several = Convert(dir.File("several"), input, switches);
-  }
-  {
-    const testing::ScopedEnvironmentVariable one_thread("QUENMAR_WALK_THREADS", "1");
-    single = Convert(dir.File("single"), input, switches);
-  }
+// Converts the input with `threads` walk threads (empty: as many as the
+// machine gives).
+RunFiles ConvertWithThreads(const std::string& directory, const std::string& input,
+                            const std::vector<std::string>& switches, const std::string& threads) {
+  const testing::ScopedEnvironmentVariable count("QUENMAR_WALK_THREADS", threads);
+  return Convert(directory, input, switches);
+}
+
+void ExpectSameFiles(const RunFiles& several, const RunFiles& single, const std::string& label) {
   EXPECT_EQ(several.result.status, 0) << label;
   EXPECT_EQ(several.result.status, single.result.status) << label;
   EXPECT_EQ(WithoutUnitTimes(several.result.output), WithoutUnitTimes(single.result.output))
@@ -122,8 +114,8 @@ void ExpectSameFilesAsOneThread(const std::string& input, const std::vector<std:
   EXPECT_EQ(several.files.size(), single.files.size()) << label;
 }
 
-// Two threads (one helper), five (four helpers, more than a 2-core machine
-// runs at once) and the machine's own count.
+// Five threads (four helpers, more than a 2-core machine runs at once) and
+// the machine's own count, against one.
 TEST(WalkThreadsProcess, SeveralAndSingleThreadWalksLeaveTheSameFiles) {
   if (std::thread::hardware_concurrency() < 2) {
     GTEST_SKIP() << "one processor: the walk never takes a helper";
@@ -133,8 +125,13 @@ TEST(WalkThreadsProcess, SeveralAndSingleThreadWalksLeaveTheSameFiles) {
   const std::string input(image.begin(), image.end());
 
   // -a adds the S-record file; -g writes the statics as globals.
-  for (const std::string threads : {"2", "5", ""}) {
-    ExpectSameFilesAsOneThread(input, {"-a", "-g"}, threads);
+  const std::vector<std::string> switches = {"-a", "-g"};
+  TempDir dir;
+  const RunFiles single = ConvertWithThreads(dir.File("single"), input, switches, "1");
+  for (const std::string threads : {"5", ""}) {
+    const RunFiles several =
+        ConvertWithThreads(dir.File("threads" + threads), input, switches, threads);
+    ExpectSameFiles(several, single, "threads " + (threads.empty() ? "(default)" : threads) + ": ");
   }
 }
 

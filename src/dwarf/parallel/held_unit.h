@@ -26,6 +26,7 @@ struct HeldStructure {
   std::size_t member_count = 0;
   FixedText<34> first_member_struct;
   std::uint64_t token = 0;       // the kept expansion the list is, or 0
+  std::uint64_t run_key = 0;     // MemberStore::RunKey of the list
   MemberRanges ranges;           // as the records held them
   MemberRangeSpot symbol_spot;   // in the symbol's text, relative to its start
   MemberRangeSpot copy_spot;     // the first static copy's
@@ -73,6 +74,7 @@ struct HeldUnit {
     link.members.count = held.member_count;
     link.members.first_struct = held.first_member_struct.view();
     link.members.token = held.token;
+    link.members.key = held.run_key;
     link.ranges = held.ranges;
     return link;
   }

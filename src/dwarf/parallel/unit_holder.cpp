@@ -104,6 +104,9 @@ HeldStructure& UnitHolder::HoldStructure(const StructureLink& link) {
   held.member_count = members.count;
   held.first_member_struct = link.members.first_struct;
   held.token = link.members.token;
+  // The writing walk files the list under this key; the hash of its
+  // records is worked out here, on the helper's thread.
+  held.run_key = MemberStore::RunKey(unit_->LinkOf(held).members);
   held.ranges = link.ranges;
   held.symbol_spot = MemberRangeSpot{};
   held.copy_spot = MemberRangeSpot{};

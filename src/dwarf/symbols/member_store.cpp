@@ -121,7 +121,7 @@ void MemberStore::LinkMemberList(const MemberList& staged, MemberSpan& range) {
       return;
     }
   }
-  const std::uint64_t key = RunKey(staged);
+  const std::uint64_t key = staged.key ? *staged.key : RunKey(staged);
   if (const MemberRun* run = FindRun(staged, key)) {
     SetRange(range, *run);
     if (token != 0) runs_by_token_[token] = static_cast<std::uint32_t>(run - runs_.data());

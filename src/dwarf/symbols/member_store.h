@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,8 @@ class MemberStore {
     std::string_view first_struct;
     /// Non-zero: the records are those one kept expansion leaves.
     std::uint64_t token = 0;
+    /// The list's RunKey when it was worked out ahead, on a helper's thread.
+    std::optional<std::uint64_t> key;
 
     const SymbolRecord& Member(std::size_t i) const {
       return records != nullptr ? records[i] : (*table)[1 + i];
@@ -63,6 +66,8 @@ class MemberStore {
   /// `range` to its first and last store index. A list that does not fit
   /// leaves `range` as it is. Only call when the store exists.
   void LinkMemberList(const MemberList& list, MemberSpan& range);
+  /// The hash of a list's records under which identical lists are found.
+  static std::uint64_t RunKey(const MemberList& list);
 
  private:
   struct MemberRun {
@@ -71,7 +76,6 @@ class MemberStore {
   };
 
   static void SetRange(MemberSpan& range, const MemberRun& run);
-  static std::uint64_t RunKey(const MemberList& staged);
   bool RunMatches(const MemberRun& run, const MemberList& staged) const;
   const MemberRun* FindRun(const MemberList& staged, std::uint64_t key) const;
   void Append(const MemberList& staged, std::uint64_t key, MemberSpan& range);

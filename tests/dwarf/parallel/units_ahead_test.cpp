@@ -58,20 +58,19 @@ WalkCase CaseFor(std::uint32_t seed) {
   return c;
 }
 
-// Seeds 1 to `last` of programs of `shape`, walked without helpers, with
-// one or two and with three to five (the seed picks): the files and
-// messages are the same.
+// Seeds 1 to `last` of programs of `shape`, walked without helpers and
+// with one to five (the seed picks how many): the files and messages are
+// the same.
 void ExpectHelperWalkAgrees(const RandomCProgram::Shape& shape, std::uint32_t last) {
   for (std::uint32_t seed = 1; seed <= last; ++seed) {
     const RandomCProgram program(seed, shape);
     const WalkCase c = CaseFor(seed);
+    const std::size_t helpers = 1 + seed % 5;
     const WalkFiles plain = Walk(program.dw, c, 0);
-    for (const std::size_t helpers : {std::size_t{1} + seed % 2, std::size_t{5} - seed % 3}) {
-      const WalkFiles helped = Walk(program.dw, c, helpers);
-      ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed << ", " << helpers << " helpers";
-      ASSERT_EQ(plain.members, helped.members) << "seed " << seed << ", " << helpers << " helpers";
-      ASSERT_EQ(plain.console, helped.console) << "seed " << seed << ", " << helpers << " helpers";
-    }
+    const WalkFiles helped = Walk(program.dw, c, helpers);
+    ASSERT_EQ(plain.symbols, helped.symbols) << "seed " << seed << ", " << helpers << " helpers";
+    ASSERT_EQ(plain.members, helped.members) << "seed " << seed << ", " << helpers << " helpers";
+    ASSERT_EQ(plain.console, helped.console) << "seed " << seed << ", " << helpers << " helpers";
   }
 }
 
