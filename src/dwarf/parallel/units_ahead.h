@@ -30,7 +30,7 @@ class UnitsAhead {
   static constexpr std::size_t kWindow = 64;
   /// Units held at once per helper. Helpers that get this far ahead wait:
   /// more held units would only touch more fresh memory.
-  static constexpr std::uint32_t kHeldSlotsPerHelper = 16;
+  static constexpr std::uint32_t kHeldSlotsPerHelper = 8;
 
   /// Starts `helpers` helpers, each on a walk of its own made like `writer`
   /// (the writing walk, set up by StartDebugInfo), each with its own copy
