@@ -8,7 +8,8 @@ namespace quenmar::platform {
 /// the old file is truncated in place the system first waits for its pages
 /// still being written back, and some file systems then write the new file
 /// back at once when it is closed: a rerun over a large symbol file would
-/// wait twice. Removing the old file first waits for neither. Only a plain
+/// wait twice. Removing the old file first waits for neither, and where the
+/// system allows, its pages are freed beside the run. Only a plain
 /// regular file with one link, owned and writable by the user, is removed,
 /// and the new file gets its permissions; anything else (a link to
 /// elsewhere, a device, a file shared under several names or someone
