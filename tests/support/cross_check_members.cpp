@@ -232,6 +232,7 @@ class MemberCheck {
   // is a structure or union) are members of the enclosing structure, at the
   // anonymous member's offset plus their own, at any depth. A virtual base
   // lies where the object's vtable says: no offset in the list can hold it.
+  // Any other member without a name has none the record files could hold.
   void AddForeignMembers(const DieFact& structure, long long base, const std::string& where,
                          std::map<Member, const DieFact*>& expected, int depth) {
     for (const std::uint64_t child : structure.children) {
@@ -246,6 +247,9 @@ class MemberCheck {
       const DieFact* anonymous = AnonymousStructure(facts_, member);
       if (anonymous != nullptr && depth < 16) {
         AddForeignMembers(*anonymous, base + *offset, where, expected, depth + 1);
+      } else if (member.tag == "DW_TAG_member" && !member.Has("DW_AT_name")) {
+        // Of another type: the record files hold no record without a name.
+        differences_.Add("cannot_hold.unnamed_members", where + ": at " + std::to_string(base + *offset));
       } else {
         expected.emplace(Member{MemberName(facts_, member), base + *offset}, &member);
       }
