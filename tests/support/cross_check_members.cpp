@@ -249,7 +249,8 @@ class MemberCheck {
         AddForeignMembers(*anonymous, base + *offset, where, expected, depth + 1);
       } else if (member.tag == "DW_TAG_member" && !member.Has("DW_AT_name")) {
         // Of another type: the record files hold no record without a name.
-        differences_.Add("cannot_hold.unnamed_members", where + ": at " + std::to_string(base + *offset));
+        differences_.Add("cannot_hold.unnamed_members",
+                         where + ": at " + std::to_string(base + *offset));
       } else {
         expected.emplace(Member{MemberName(facts_, member), base + *offset}, &member);
       }

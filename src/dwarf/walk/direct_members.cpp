@@ -146,7 +146,8 @@ std::size_t ScanScope(DebugInfoWalk& walk, std::size_t pos, const MemberScope& s
     TraceEntryStart(walk, *decl, code, next);
     AnonymousMember anonymous;
     std::size_t after = next;
-    const bool unnamed = IsUnnamedMember(walk, *decl) && scope.anonymous_depth < kMaxAnonymousNesting;
+    const bool unnamed =
+        IsUnnamedMember(walk, *decl) && scope.anonymous_depth < kMaxAnonymousNesting;
     const bool is_anonymous = unnamed && ReadAnonymousMember(walk, *decl, after, anonymous);
     if (is_anonymous && !EnclosedBy(scope, anonymous.type)) {
       const MemberScope inner{scope.nest, scope.owner, scope.base + anonymous.offset,

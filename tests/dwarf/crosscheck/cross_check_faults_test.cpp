@@ -159,7 +159,9 @@ const Fault kCloneFaults[] = {
 // plus their own.
 const Fault kAnonymousMemberFaults[] = {
     {"a member of an anonymous structure at its offset inside it",
-     [](ConvertedOutputs& o) { FindRecord(o.members, "MEMBER", "sum")->fields["location"] = "0x0"; },
+     [](ConvertedOutputs& o) {
+       FindRecord(o.members, "MEMBER", "sum")->fields["location"] = "0x0";
+     },
      {{"members.missing", 1}, {"members.unsupported", 1}}},
     {"a member of an anonymous union under another name",
      [](ConvertedOutputs& o) { FindRecord(o.members, "MEMBER", "last")->fields["name"] = "lost"; },

@@ -38,7 +38,8 @@ void AddMemberShapes(AbbrevTable& t) {
         {{kAtType, kFormRefAddr}, {kAtDataMemberLocation, kFormData1}});
   t.Add(kBitMember, kTagMember, false,
         {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtByteSize, kFormData1},
-         {kAtBitSize, kFormData1}, {kAtBitOffset, kFormData1}, {kAtDataMemberLocation, kFormBlock1}});
+         {kAtBitSize, kFormData1}, {kAtBitOffset, kFormData1},
+         {kAtDataMemberLocation, kFormBlock1}});
   t.Add(kDataBitMember, kTagMember, false,
         {{kAtName, kFormString}, {kAtType, kFormRefAddr}, {kAtByteSize, kFormData1},
          {kAtBitSize, kFormData1}, {kAtDataBitOffset, kFormData1}});
@@ -86,7 +87,9 @@ std::string Members(const EmittedSymbol& symbol) {
     char location[16];
     std::snprintf(location, sizeof location, "%X", r.location);
     text += std::to_string(r.nest) + ":" + std::string(r.name.view()) + "@" + location;
-    if (r.kind & kKindBit) text += "/" + std::to_string(r.bit_off) + ":" + std::to_string(r.bit_size);
+    if (r.kind & kKindBit) {
+      text += "/" + std::to_string(r.bit_off) + ":" + std::to_string(r.bit_size);
+    }
   }
   return text;
 }
@@ -152,7 +155,8 @@ const AnonymousCase kCases[] = {
      [](CProgram& p) {
        p.unit.Entry(kCUnnamedStruct, {Num(8)}, "bits");  // struct { int flags; int bf : 3; }
        p.Member("flags", "int", 0);
-       p.unit.Entry(kBitMember, {Str("bf"), Ref("int"), Num(4), Num(3), Num(5), Block(MemberOffset(4))});
+       p.unit.Entry(kBitMember,
+                    {Str("bf"), Ref("int"), Num(4), Num(3), Num(5), Block(MemberOffset(4))});
        p.unit.Null();
        p.unit.Entry(kCStruct, {Str("frame"), Num(16)}, "frame");
        p.Member("head", "int", 0);
@@ -229,8 +233,8 @@ TEST_P(AnonymousMembers, AreListedInTheEnclosingStructureAtTheSumOfTheirOffsets)
       if (s.records[0].name.view() == "f") f = &s;
     }
     ASSERT_NE(f, nullptr);
-    const char* expected =
-        big_endian || c.members_little_endian == nullptr ? c.members_big_endian : c.members_little_endian;
+    const bool as_big_endian = big_endian || c.members_little_endian == nullptr;
+    const char* expected = as_big_endian ? c.members_big_endian : c.members_little_endian;
     EXPECT_EQ(Members(*f), expected);
   }
 }
