@@ -1,7 +1,8 @@
 // Members: every structure-typed record's member list holds exactly the
-// direct data members of its structure (bases as members named after the
-// base class), nested lists likewise; and kinds: the type-form words of each
-// matched record are those of its type chain.
+// data members of its structure (bases as members named after the base
+// class, the members of anonymous structures and unions as its own), nested
+// lists likewise; and kinds: the type-form words of each matched record are
+// those of its type chain.
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -98,6 +99,16 @@ bool IsDataMember(const DieFact& child) {
          !child.Has("DW_AT_declaration");
 }
 
+// The structure or union that a member without a name has as its type.
+const DieFact* AnonymousStructure(const DwarfFacts& facts, const DieFact& member) {
+  if (member.tag != "DW_TAG_member" || member.Has("DW_AT_name")) return nullptr;
+  const DieFact* type = TypeOf(facts, member);
+  if (type == nullptr) return nullptr;
+  const bool structure = type->tag == "DW_TAG_structure_type" || type->tag == "DW_TAG_union_type" ||
+                         type->tag == "DW_TAG_class_type";
+  return structure ? type : nullptr;
+}
+
 std::string MemberName(const DwarfFacts& facts, const DieFact& child) {
   if (child.tag != "DW_TAG_inheritance") return child.Text("DW_AT_name");
   const DieFact* base = TypeOf(facts, child);
@@ -187,13 +198,7 @@ class MemberCheck {
     }
     std::map<Member, const DieFact*> expected;
     if (foreign) {
-      for (const std::uint64_t child : structure.children) {
-        const DieFact& member = *facts_.Find(child);
-        if (!IsDataMember(member)) continue;
-        if (const auto offset = MemberOffset(facts_, member, foreign)) {
-          expected.emplace(Member{MemberName(facts_, member), *offset}, &member);
-        }
-      }
+      AddForeignMembers(structure, 0, where, expected, 0);
     } else {
       AddVendorMembers(structure, expected, 0);
     }
@@ -218,6 +223,37 @@ class MemberCheck {
     }
     for (const auto& [member, die] : expected) {
       if (seen.count(member) == 0) differences_.Add("members.missing", where + ": " + MemberText(member));
+    }
+  }
+
+  // The data members of a structure as C and C++ define them: its own
+  // DW_TAG_member and DW_TAG_inheritance children, except that the members
+  // of an anonymous structure or union (a member without a name whose type
+  // is a structure or union) are members of the enclosing structure, at the
+  // anonymous member's offset plus their own, at any depth. A virtual base
+  // lies where the object's vtable says: no offset in the list can hold it.
+  // Any other member without a name has none the record files could hold.
+  void AddForeignMembers(const DieFact& structure, long long base, const std::string& where,
+                         std::map<Member, const DieFact*>& expected, int depth) {
+    for (const std::uint64_t child : structure.children) {
+      const DieFact& member = *facts_.Find(child);
+      if (!IsDataMember(member)) continue;
+      if (member.tag == "DW_TAG_inheritance" && member.Has("DW_AT_virtuality")) {
+        differences_.Add("cannot_hold.virtual_bases", where + ": " + MemberName(facts_, member));
+        continue;
+      }
+      const auto offset = MemberOffset(facts_, member, true);
+      if (!offset) continue;
+      const DieFact* anonymous = AnonymousStructure(facts_, member);
+      if (anonymous != nullptr && depth < 16) {
+        AddForeignMembers(*anonymous, base + *offset, where, expected, depth + 1);
+      } else if (member.tag == "DW_TAG_member" && !member.Has("DW_AT_name")) {
+        // Of another type: the record files hold no record without a name.
+        differences_.Add("cannot_hold.unnamed_members",
+                         where + ": at " + std::to_string(base + *offset));
+      } else {
+        expected.emplace(Member{MemberName(facts_, member), base + *offset}, &member);
+      }
     }
   }
 

@@ -12,8 +12,10 @@ namespace {
 // programs; the bound only stops a malformed tree.
 constexpr int kMaxAnonymousNesting = 16;
 
-// DW_AT_virtuality: a virtual base lies where the object's vtable says, at
-// no offset the member list could hold.
+// DW_AT_virtuality. A virtual base lies where each object's vtable says:
+// its DW_AT_data_member_location is an expression that reads the vtable, not
+// an offset fixed at compile time, and a member record holds only such an
+// offset. It is left out rather than written at an offset it does not have.
 constexpr std::uint32_t kAtVirtuality = 0x4c;
 
 // A data member (a static one is declared with DW_AT_external or
@@ -90,7 +92,9 @@ bool ReadAnonymousMember(DebugInfoWalk& walk, const Declaration& decl, std::size
   return type != 0 && StructureChildren(walk, type, member.children);
 }
 
-bool IsAnonymousMember(const DebugInfoWalk& walk, const Declaration& decl) {
+// A data member without DW_AT_name; an anonymous structure or union member
+// when its type is a structure or union (ReadAnonymousMember).
+bool IsUnnamedMember(const DebugInfoWalk& walk, const Declaration& decl) {
   return walk.unit_read.flattens_anonymous_members() && decl.tag == kTagMember &&
          IsDataMember(walk, decl) && !HasAttribute(decl, kAtName);
 }
@@ -142,12 +146,20 @@ std::size_t ScanScope(DebugInfoWalk& walk, std::size_t pos, const MemberScope& s
     TraceEntryStart(walk, *decl, code, next);
     AnonymousMember anonymous;
     std::size_t after = next;
-    if (IsAnonymousMember(walk, *decl) && scope.anonymous_depth < kMaxAnonymousNesting &&
-        ReadAnonymousMember(walk, *decl, after, anonymous) && !EnclosedBy(scope, anonymous.type)) {
+    const bool unnamed =
+        IsUnnamedMember(walk, *decl) && scope.anonymous_depth < kMaxAnonymousNesting;
+    const bool is_anonymous = unnamed && ReadAnonymousMember(walk, *decl, after, anonymous);
+    if (is_anonymous && !EnclosedBy(scope, anonymous.type)) {
       const MemberScope inner{scope.nest, scope.owner, scope.base + anonymous.offset,
                               scope.anonymous_depth + 1, anonymous.type, &scope};
       ScanScope(walk, anonymous.children, inner, index);
       pos = after;
+    } else if (unnamed && !is_anonymous) {
+      // Any other member without a name (of an array, a typedef, a declared
+      // structure) is none a user of the viewer could name, and the record
+      // file writes no record without a name: converted, its record would
+      // pass to the next member with what its type wrote there.
+      pos = SkipEntry(walk, next, *decl, false);
     } else if (IsDataMember(walk, *decl)) {
       pos = ConvertMember(walk, next, *decl, scope, index);
     } else {

@@ -154,6 +154,20 @@ const Fault kCloneFaults[] = {
      {{"functions.missing", 1}, {"functions.unsupported", 1}}},
 };
 
+// Faults in a GCC file with anonymous members (sensor.c): their members
+// count as the enclosing structure's, at the anonymous member's offset
+// plus their own.
+const Fault kAnonymousMemberFaults[] = {
+    {"a member of an anonymous structure at its offset inside it",
+     [](ConvertedOutputs& o) {
+       FindRecord(o.members, "MEMBER", "sum")->fields["location"] = "0x0";
+     },
+     {{"members.missing", 1}, {"members.unsupported", 1}}},
+    {"a member of an anonymous union under another name",
+     [](ConvertedOutputs& o) { FindRecord(o.members, "MEMBER", "last")->fields["name"] = "lost"; },
+     {{"members.missing", 1}, {"members.unsupported", 1}}},
+};
+
 void ExpectFaultsSeen(const std::string& dumper, const std::string& readelf,
                       const std::string& path, std::uint16_t machine, const Fault* begin,
                       const Fault* end) {
@@ -211,6 +225,16 @@ TEST(CrossCheckFaults, ClonesAreKnownByTheirElfSymbols) {
                    std::string(QUENMAR_SOURCE_DIR) +
                        "/tests/fixtures/programs/sensor_sh_gcc_O2_dwarf4_le.elf",
                    elf::kMachineSh, std::begin(kCloneFaults), std::end(kCloneFaults));
+}
+
+TEST(CrossCheckFaults, MembersOfAnonymousMembersAreSeen) {
+  const HostTool dumper = FindHostTool("llvm-dwarfdump", "the cross-check fault table", "llvm");
+  QUENMAR_SKIP_WITHOUT_HOST_TOOL(dumper);
+  ExpectFaultsSeen(dumper.path, "",
+                   std::string(QUENMAR_SOURCE_DIR) +
+                       "/tests/fixtures/programs/sensor_sh_gcc_O0_dwarf4_le.elf",
+                   elf::kMachineSh, std::begin(kAnonymousMemberFaults),
+                   std::end(kAnonymousMemberFaults));
 }
 
 TEST(ElfSymbolFacts, FunctionEntriesOfTheTable) {

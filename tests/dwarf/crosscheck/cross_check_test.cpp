@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/c_abbrevs.h"
 #include "support/converted_outputs.h"
+#include "support/cpp_abbrevs.h"
 #include "support/cross_check.h"
+#include "support/dwarf_builder.h"
+#include "support/elf_builder.h"
 #include "elf/elf_file.h"
 #include "support/dwarf_facts.h"
 #include "support/elf_example.h"
@@ -177,6 +181,72 @@ TEST_F(CrossCheck, BuilderExamplesAgree) {
       for (const std::string& example : examples) ADD_FAILURE() << category << ": " << example;
     }
   }
+}
+
+// A GCC C++ unit for SH: class Node : Base, virtual Shared { union { int i;
+// char c; }; an unnamed member of an array type; int own; } and a global
+// `node` of it.
+std::string CppClassElf() {
+  using namespace quenmar::testing;
+  DwarfBuilder dw(true);
+  AbbrevTable& t = AddCAbbrevs(dw);
+  AddCppAbbrevs(t);
+  DwarfUnit& u = dw.AddUnit(t, 2);
+  u.Entry(kCppUnit, {Str("GNU C++17 12.2.0 -g"), Str("node.cpp"), Num(0x1000), Num(0x1000)});
+  u.Entry(kCBaseType, {Str("int"), Num(4), Num(5)}, "int");
+  u.Entry(kCBaseType, {Str("char"), Num(1), Num(8)}, "char");
+  for (const std::string name : {"Base", "Shared"}) {
+    u.Entry(kCppClass, {Str(name), Num(4)}, name);
+    u.Entry(kCMember, {Str(name + "_id"), Ref("int"), Block(MemberOffset(0))});
+    u.Null();
+  }
+  u.Entry(kCArray, {Ref("int")}, "pair");
+  u.Entry(kCSubrangeCount, {Num(2)});
+  u.Null();
+  u.Entry(kCppClass, {Str("Node"), Num(24)}, "node");
+  u.Entry(kCppUnnamedUnion, {Num(4)}, "either");
+  u.Entry(kCMember, {Str("i"), Ref("int"), Block(MemberOffset(0))});
+  u.Entry(kCMember, {Str("c"), Ref("char"), Block(MemberOffset(0))});
+  u.Null();
+  u.Entry(kCppInheritance, {Ref("Base"), Block(MemberOffset(0))});
+  // DW_OP_dup, DW_OP_deref, DW_OP_lit12, DW_OP_minus, DW_OP_deref, DW_OP_plus
+  u.Entry(kCppVirtualInheritance,
+          {Ref("Shared"), Block({0x12, 0x06, 0x3c, 0x1c, 0x06, 0x22}), Num(1)});
+  u.Entry(kCUnnamedMember, {Ref("either"), Block(MemberOffset(4))});
+  u.Entry(kCUnnamedMember, {Ref("pair"), Block(MemberOffset(8))});
+  u.Entry(kCMember, {Str("own"), Ref("int"), Block(MemberOffset(16))});
+  u.Null();
+  u.Entry(kCVariable, {Str("node"), Num(1), Ref("node"), Block(AddrOp(dw, 0x2000))});
+  u.Null();
+  ElfBuilder elf(true, elf::kMachineSh);
+  const std::uint16_t data = elf.AddSection(".data", std::vector<std::uint8_t>(24, 0),
+                                            kShtProgbits, kShfWrite | kShfAlloc, 0x2000);
+  dw.AddTo(elf);
+  elf.AddSymbol({"node", 0x2000, 24, 0x11, data});  // STB_GLOBAL, STT_OBJECT
+  const std::vector<std::uint8_t> bytes = elf.Build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Members as C++ defines them on a builder-made class: the base at its
+// offset with its members, the anonymous union's members as the class's
+// own; the virtual base and the unnamed member of an array type are what
+// the formats cannot hold, and nothing else differs.
+TEST_F(CrossCheck, BuilderClassMembersAgree) {
+  testing::TempDir dir;
+  dir.Write("node.elf", CppClassElf());
+  const testing::DwarfFacts facts = FactsOf(tools_, dir.File("node.elf"));
+  ASSERT_FALSE(facts.dies.empty());
+  const testing::ConvertedOutputs outputs = testing::ConvertAndRead(dir.File("node.elf"));
+  const testing::Differences differences =
+      testing::CrossCheck({facts, outputs, elf::kMachineSh});
+  const std::map<std::string, std::size_t> expected = {{"cannot_hold.unnamed_members", 1},
+                                                       {"cannot_hold.virtual_bases", 1}};
+  EXPECT_EQ(differences.counts, expected);
+  for (const auto& [category, examples] : differences.examples) {
+    if (expected.count(category) != 0) continue;
+    for (const std::string& example : examples) ADD_FAILURE() << category << ": " << example;
+  }
+  EXPECT_NE(outputs.members.records.size(), 0u);
 }
 
 // Every row names an input that exists: rows of a file that went away do

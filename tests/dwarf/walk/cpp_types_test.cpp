@@ -237,6 +237,27 @@ TEST(CppTypes, AVirtualBaseIsLeftOutOfTheMemberList) {
   EXPECT_EQ(Members(*diamond), "1:own@4");
 }
 
+// Of two bases of one class, the virtual one is left out and the other is
+// listed at its offset with its members.
+TEST(CppTypes, AVirtualBaseIsLeftOutBesideANonVirtualBase) {
+  CppProgram p;
+  AddClasses(p);
+  p.unit.Entry(kCppClass, {Str("Node"), Num(24)}, "node");
+  p.unit.Entry(kCppInheritance, {Ref("base"), Block(MemberOffset(0))});
+  // DW_OP_dup, DW_OP_deref, DW_OP_lit16, DW_OP_minus, DW_OP_deref, DW_OP_plus
+  p.unit.Entry(kCppVirtualInheritance,
+               {Ref("logger"), Block({0x12, 0x06, 0x40, 0x1c, 0x06, 0x22}), Num(1)});
+  p.Member("own", "int", 8);
+  p.unit.Null();
+  p.Global("node", "node", 0x100);
+  p.unit.Null();
+  const std::vector<EmittedSymbol> symbols = Convert(p.dw);
+  const EmittedSymbol* node = Named(symbols, "node");
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(Members(*node), "1:Base@0 2:_vptr.Base@0 2:id_@4 1:own@8");
+  EXPECT_EQ(node->records[1].kind, kKindStruct);
+}
+
 // A class in a vendor unit has no rules: its variable has no type.
 TEST(CppTypes, AVendorUnitGivesClassesNoRules) {
   CppProgram p(kVendor);
