@@ -151,9 +151,12 @@ class PlaceRules {
   }
 
   // Foreign units: a single expression holds over the innermost lexical
-  // block, inlined call or subprogram with an address range.
+  // block, inlined call or subprogram with an address range; a scope of
+  // DW_AT_ranges is written as one span, from its lowest start to its
+  // highest end (the record has one range).
   void InnermostScope(const DieFact& variable) {
     for (const DieFact* at = facts_.Find(variable.parent); at != nullptr; at = facts_.Find(at->parent)) {
+      if (RangesSpan(*at)) return;
       const auto low = at->Number("DW_AT_low_pc");
       const auto high = at->Number("DW_AT_high_pc");
       if (!low || !high) continue;
@@ -162,6 +165,17 @@ class PlaceRules {
       scope_high_ = static_cast<std::uint32_t>(form.starts_with("DW_FORM_addr") ? *high : *low + *high);
       return;
     }
+  }
+
+  bool RangesSpan(const DieFact& scope) {
+    bool found = false;
+    for (const auto& [begin, end] : scope.ranges) {
+      if (begin >= end) continue;
+      scope_low_ = found ? std::min(scope_low_, begin) : begin;
+      scope_high_ = found ? std::max(scope_high_, end) : end;
+      found = true;
+    }
+    return found;
   }
 
   void Add(const LocationRange& range, std::uint32_t begin, std::uint32_t end,
@@ -221,7 +235,8 @@ class PlaceRules {
   }
 
   // A frame-base offset under DW_OP_call_frame_cfa: relative to the
-  // register of the CFA rule in force, one place per rule.
+  // register of the CFA rule in force, one place per rule; the rules past
+  // the 48 location rows have no place in the record.
   void AddFrameRelative(long long offset, std::uint32_t begin, std::uint32_t end,
                         ExpectedPlaces& expected) const {
     const std::vector<CfaRow> rules = facts_.CfaRules(begin, end);
@@ -229,8 +244,13 @@ class PlaceRules {
       expected.places.insert({begin, end, 0x91, offset, 0});
       return;
     }
+    std::size_t rows = 0;
     for (const CfaRow& rule : rules) {
       if (rule.register_number < 0) continue;
+      if (rows++ >= 48) {
+        ++expected.beyond_rows;
+        continue;
+      }
       expected.places.insert({std::max(begin, rule.begin), std::min(end, rule.end),
                               0x70 + static_cast<std::uint32_t>(rule.register_number),
                               rule.offset + offset, 0});

@@ -61,8 +61,18 @@ std::string SymbolText(const Symbol& symbol) {
   return std::get<0>(symbol) + " " + std::get<1>(symbol) + " at " + HexText(std::get<2>(symbol));
 }
 
-bool AddressLocated(const Location& location, std::uint32_t& address) {
+// A single expression that computes a value, in a GCC or LLVM unit: the
+// address of DW_OP_addr, DW_OP_stack_value is the value of a reference,
+// not the variable's place; the variable has none (NON), and the value is
+// counted as one the formats cannot hold.
+bool ComputedSingleValue(bool foreign, const Location& location) {
+  return foreign && location.present && !location.is_list && location.ranges.size() == 1 &&
+         Computed(location.ranges[0]);
+}
+
+bool AddressLocated(bool foreign, const Location& location, std::uint32_t& address) {
   if (!location.present || location.is_list || location.ranges.size() != 1) return false;
+  if (ComputedSingleValue(foreign, location)) return false;
   const auto& ops = location.ranges[0].operations;
   if (ops.empty() || ops[0].name != "DW_OP_addr" || ops[0].operands.empty()) return false;
   address = static_cast<std::uint32_t>(std::stoull(ops[0].operands[0], nullptr, 16));
@@ -131,18 +141,20 @@ class SymbolCheck {
       if (die.tag != "DW_TAG_variable" && die.tag != "DW_TAG_formal_parameter") continue;
       if (!die.location.present || facts_.NameOf(die).empty()) continue;
       if (ArrayWithoutSize(facts_, die)) continue;  // the writer leaves such records out
+      const bool foreign = ForeignEntry(facts_, die);
       std::uint32_t address = 0;
-      if (AddressLocated(die.location, address)) {
+      if (AddressLocated(foreign, die.location, address)) {
         const bool external = facts_.WithAttribute(die, "DW_AT_external") != nullptr;
         expected_variables_.insert(
             {external ? "VARIABLE" : "LOCAL_S", RecordName(facts_, die), address});
         continue;
       }
-      const bool foreign = ForeignEntry(facts_, die);
       if (!foreign && !HasTypeDescription(facts_, die, foreign)) continue;
       const DieFact* function = facts_.EnclosingSubprogram(die);
       if (function == nullptr || !function->Has("DW_AT_low_pc")) {
-        if (WithoutOperations(die.location)) expected_non_.insert(RecordName(facts_, die));
+        if (WithoutOperations(die.location) || ComputedSingleValue(foreign, die.location)) {
+          expected_non_.insert(RecordName(facts_, die));
+        }
         continue;
       }
       locals_[{static_cast<std::uint32_t>(*function->Number("DW_AT_low_pc")),

@@ -88,6 +88,10 @@ class DumpParser {
       if (TakeListEntry(line)) return;
       CloseList();
     }
+    if (open_ranges_ != nullptr) {
+      if (TakeRange(line)) return;
+      open_ranges_ = nullptr;
+    }
     if (!line.starts_with("0x")) {
       if (current_ != nullptr) TakeAttributeLine(line);
     } else if (line.find(" Unit: ") != std::string::npos && std::regex_search(line, m, kUnit)) {
@@ -147,6 +151,19 @@ class DumpParser {
     return true;
   }
 
+  // "      [0x0000113e, 0x000011e0)" under DW_AT_ranges, the last one closed
+  // by "))".
+  bool TakeRange(const std::string& line) {
+    const std::size_t open = line.find_first_not_of(' ');
+    if (open == std::string::npos || line.compare(open, 3, "[0x") != 0) return false;
+    const std::size_t comma = line.find(", 0x", open);
+    if (comma == std::string::npos) return false;
+    open_ranges_->ranges.emplace_back(static_cast<std::uint32_t>(Hex(line.substr(open + 1))),
+                                      static_cast<std::uint32_t>(Hex(line.substr(comma + 2))));
+    if (line.ends_with("))")) open_ranges_ = nullptr;
+    return true;
+  }
+
   static int Balance(const std::string& text) {
     int balance = 0;
     for (const char c : text) balance += c == '(' ? 1 : c == ')' ? -1 : 0;
@@ -198,6 +215,7 @@ class DumpParser {
     if (attribute == "DW_AT_location" || attribute == "DW_AT_frame_base") {
       TakeLocation(attribute, form, value);
     }
+    if (attribute == "DW_AT_ranges" && !value.ends_with(")")) open_ranges_ = current_;
     if (!value.empty() && value.back() == ')') value.pop_back();
     current_->values[attribute] = value;
     if (current_->tag == "DW_TAG_compile_unit" && !facts_.units.empty()) {
@@ -375,6 +393,7 @@ class DumpParser {
   std::vector<std::uint64_t> open_;
   DieFact* current_ = nullptr;
   Location* open_list_ = nullptr;
+  DieFact* open_ranges_ = nullptr;  // the entry whose DW_AT_ranges lines follow
   bool undecodable_ = false;  // an entry of the open list did not decode
   std::map<std::uint64_t, std::uint64_t> unit_of_;
   // .debug_addr

@@ -46,6 +46,8 @@ struct DieFact {
   std::map<std::string, std::uint64_t> refs;  // attribute -> referenced offset
   Location location;
   Location frame_base;  // a subprogram's DW_AT_frame_base (a list's entries are not kept)
+  /// The [begin, end) ranges of DW_AT_ranges, as the decoder resolved them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
 
   bool Has(const std::string& attribute) const { return values.count(attribute) != 0; }
   std::optional<std::uint64_t> Number(const std::string& attribute) const;

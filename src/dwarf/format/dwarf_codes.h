@@ -36,6 +36,8 @@ enum Tag : std::uint32_t {
   kTagInheritance = 0x1c,
   kTagNamespace = 0x39,
   kTagRvalueReferenceType = 0x42,
+  // The scope of an inlined call's locals (GCC, LLVM).
+  kTagInlinedSubroutine = 0x1d,
 };
 
 // The DW_AT codes the conversion rules name.

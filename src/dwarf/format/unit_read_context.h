@@ -60,6 +60,16 @@ struct UnitReadContext {
   /// and dimensions stay on the entry's own record wherever the type's
   /// members took the current index.
   bool keeps_places_on_the_entry_record() const { return dialect.foreign; }
+  /// A subprogram's range, frame base and CFA rules are those of its own
+  /// attributes, in whatever order they come: each entry starts with none
+  /// (LLVM writes DW_AT_decl_file after them, a concrete instance has no
+  /// DW_AT_decl_file).
+  bool starts_each_function_afresh() const { return dialect.foreign; }
+  /// A local holds over the range of the lexical block or inlined call
+  /// whose child it is (a list of ranges: its lowest start to its highest
+  /// end), else over its function's, under its function's frame base and
+  /// CFA rules, also where a function nested in that one came before it.
+  bool holds_locals_over_their_scope() const { return dialect.foreign; }
   /// Base types are named in GCC's spelling ("long unsigned int"), shown in
   /// the vendor compilers' ("Ulong").
   bool respells_integer_names() const { return dialect.foreign; }

@@ -15,6 +15,7 @@
 #include "dwarf/symbols/symbol_state.h"
 #include "dwarf/walk/entry_index.h"
 #include "dwarf/walk/expansion_memo.h"
+#include "dwarf/walk/local_scopes.h"
 
 namespace quenmar::dwarf {
 
@@ -41,11 +42,13 @@ struct UnitContext {
   /// The CFA rules over the current function when its frame base is
   /// DW_OP_call_frame_cfa, read when its entry is complete.
   CfaRules cfa_rules;
-  /// The range of the innermost lexical block of a foreign unit met since
-  /// the function began (0, 0: the function's own): its frame locals hold
-  /// only there.
+  /// The range of the lexical block or inlined call of a foreign unit being
+  /// read (0, 0: none of its own).
   std::uint32_t scope_low = 0;
   std::uint32_t scope_high = 0;
+  /// The foreign unit's subprograms, blocks and inlined calls met so far,
+  /// each as its attributes left it: the scopes of the locals after them.
+  KeptScopes scopes;
   FixedText<257> unit_name;
   FixedText<257> function_name;
   /// A foreign compile unit's DW_AT_ranges offset: its list is read once the

@@ -98,6 +98,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   // The trace switches on only between a unit's top-level entries.
   const bool tracing = run.tracing();
   EntryPlace place{decl, nest, index, index_at_start, structure_offset, pos, index};
+  ApplyOpeningRule(walk, place);
   AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
     read.attribute_spec = decl.attribute_specs[i];
@@ -114,6 +115,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   }
   place.pos = pos;
   if (walk.state.alive()) ApplyClosingRule(walk, place);
+  KeepLocalScope(walk, place);
   return pos;
 }
 

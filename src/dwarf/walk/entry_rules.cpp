@@ -1,5 +1,6 @@
 // Entry rules: what the attributes of units, subprograms, variables,
-// parameters, labels and lexical blocks do to record 0 and the unit context.
+// parameters, labels, lexical blocks and inlined calls do to record 0 and
+// the unit context.
 #include "common/text_match.h"
 #include "dwarf/format/dwarf_codes.h"
 #include "dwarf/location/frame_places.h"
@@ -22,6 +23,13 @@ ByteReader BlockOf(const DebugInfoWalk& walk, const AttributeRead& read) {
 void SetFunctionRange(DebugInfoWalk& walk, SymbolRecord& record) {
   record.fstart = walk.unit.function_low;
   record.fend = walk.unit.function_high;
+}
+
+// A local's range: the function range in a vendor unit, its scope's in a
+// foreign one (ScopeOfLocal).
+void SetScopeRange(const LocalScope& scope, SymbolRecord& record) {
+  record.fstart = scope.low;
+  record.fend = scope.high;
 }
 
 void SetUnitRange(DebugInfoWalk& walk, SymbolRecord& record) {
@@ -109,6 +117,8 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
   const std::uint32_t form = FormOf(read);
   switch (read.attribute_spec.attribute) {
     case kAtDeclFile:
+      // A foreign function cleared all this when its entry began.
+      if (walk.unit_read.starts_each_function_afresh()) return;
       walk.unit.function_low = walk.unit.function_high = 0;
       walk.unit.frame_base = {};
       walk.unit.cfa_rules.clear();
@@ -159,23 +169,24 @@ void SubprogramRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
 }
 
 // The CFA rules where a single-expression local holds: its function's, cut
-// to the innermost lexical block with a range.
-CfaRules ScopeCfaRules(const DebugInfoWalk& walk) {
-  const UnitContext& unit = walk.unit;
-  if (unit.scope_low >= unit.scope_high) return unit.cfa_rules;
-  return RulesWithin(unit.cfa_rules, unit.scope_low, unit.scope_high);
+// to the block or inlined call whose range it takes.
+CfaRules ScopeCfaRules(const LocalScope& scope) {
+  if (scope.cfa_rules == nullptr) return {};
+  if (!scope.within_block) return *scope.cfa_rules;
+  return RulesWithin(*scope.cfa_rules, scope.low, scope.high);
 }
 
 void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
+  const LocalScope scope = ScopeOfLocal(walk);
   const BlockLocation where = ClassifyLocationBlock(
-      walk.dwarf, walk.unit_read, BlockOf(walk, read), walk.unit.frame_base, ScopeCfaRules(walk));
+      walk.dwarf, walk.unit_read, BlockOf(walk, read), scope.frame_base, ScopeCfaRules(scope));
   switch (where.kind) {
     case BlockLocation::Kind::kNoEffect:
       return;
     case BlockLocation::Kind::kNon:
       record.ident = kIdentNon;
-      SetFunctionRange(walk, record);
+      SetScopeRange(scope, record);
       return;
     case BlockLocation::Kind::kAddress:
       record.located = 1;
@@ -197,7 +208,7 @@ void ApplyBlockLocation(DebugInfoWalk& walk, const AttributeRead& read) {
       record.located = 1;
       record.ident =
           where.kind == BlockLocation::Kind::kFrame ? kIdentLocalFrame : kIdentLocalRegister;
-      SetFunctionRange(walk, record);
+      SetScopeRange(scope, record);
       if (where.registers_set) {
         record.regcode = where.regcode;
         record.regop1 = where.regop1;
@@ -216,10 +227,11 @@ void ApplyListLocation(DebugInfoWalk& walk, const AttributeRead& read) {
   SymbolRecord& record = Record0(walk);
   record.located = 1;
   record.ident = kIdentLocalRegister;
-  SetFunctionRange(walk, record);
+  const LocalScope scope = ScopeOfLocal(walk);
+  SetScopeRange(scope, record);
   walk.state.record0_rows = true;
   ApplyLocationList(walk.dwarf, walk.unit_read, &walk.file, read.value.Number(), walk.unit.unit_base,
-                    record, walk.unit.cfa_rules);
+                    record, scope.cfa_rules != nullptr ? *scope.cfa_rules : CfaRules{});
 }
 
 void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read) {
@@ -231,7 +243,7 @@ void VariableRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeR
       if (form != kFormString) return;
       record.name = read.value.text_view();
       if (place.decl.tag == kTagFormalParameter &&
-          (options.no_locals != kOff || walk.unit.function_name.empty())) {
+          (options.no_locals != kOff || !ScopeOfLocal(walk).in_function_with_code)) {
         walk.state.Drop();
       }
       return;
@@ -289,13 +301,11 @@ void LabelRule(DebugInfoWalk& walk, const AttributeRead& read) {
   }
 }
 
-// A lexical block ends the vendor function range of the locals after it.
-// In a foreign unit its own range (low_pc with high_pc, or ranges) is the
-// scope of its frame locals.
-void LexicalBlockRule(DebugInfoWalk& walk, const AttributeRead& read) {
+// In a foreign unit a lexical block's or inlined call's own range (low_pc
+// with high_pc, or the span of its ranges) is the scope of its locals.
+void ScopeRangeRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  if (!walk.unit_read.holds_locals_over_their_scope()) return;
   UnitContext& unit = walk.unit;
-  unit.function_low = unit.function_high = 0;
-  if (!walk.unit_read.reads_standard_program_attributes()) return;
   const std::uint32_t form = FormOf(read);
   std::uint32_t length = 0;
   switch (read.attribute_spec.attribute) {
@@ -323,6 +333,12 @@ void LexicalBlockRule(DebugInfoWalk& walk, const AttributeRead& read) {
   }
 }
 
+// A lexical block ends the vendor function range of the locals after it.
+void LexicalBlockRule(DebugInfoWalk& walk, const AttributeRead& read) {
+  walk.unit.function_low = walk.unit.function_high = 0;
+  ScopeRangeRule(walk, read);
+}
+
 }  // namespace
 
 void CloseForeignUnitEntry(DebugInfoWalk& walk) {
@@ -336,11 +352,9 @@ void CloseForeignUnitEntry(DebugInfoWalk& walk) {
 namespace {
 
 // The CFA rules of a function whose frame base is DW_OP_call_frame_cfa,
-// once its entry address and range are known; its locals follow, in the
-// function's own scope until a lexical block narrows it.
+// once its entry address and range are known.
 void ReadCallFrameRules(DebugInfoWalk& walk) {
   UnitContext& unit = walk.unit;
-  unit.scope_low = unit.scope_high = 0;
   if (!walk.unit_read.has_call_frame_frame_base() || unit.frame_base.op != kOpCallFrameCfa) return;
   const SymbolRecord& record = Record0(walk);
   const std::uint32_t entry = record.located != 0 ? record.location : unit.function_low;
@@ -389,7 +403,8 @@ bool HasEntryRule(std::uint32_t tag) {
     case kTagVariable:
     case kTagFormalParameter:
     case kTagLabel:
-    case kTagLexicalBlock: return true;
+    case kTagLexicalBlock:
+    case kTagInlinedSubroutine: return true;
     default: return false;
   }
 }
@@ -402,6 +417,7 @@ void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const Attribut
     case kTagFormalParameter: return VariableRule(walk, place, read);
     case kTagLabel: return LabelRule(walk, read);
     case kTagLexicalBlock: return LexicalBlockRule(walk, read);
+    case kTagInlinedSubroutine: return ScopeRangeRule(walk, read);
     default:
       return;
   }

@@ -35,6 +35,18 @@ bool HasEntryRule(std::uint32_t tag);
 void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyClosingRule(DebugInfoWalk& walk, const EntryPlace& place);
+/// Before a top-level entry's attributes: a foreign subprogram starts
+/// without the range, frame base and CFA rules of the one before it, a
+/// foreign block or inlined call without a range.
+void ApplyOpeningRule(DebugInfoWalk& walk, const EntryPlace& place);
+/// After a top-level entry's attributes, whatever became of its symbol: a
+/// foreign subprogram, block or inlined call is kept as the scope of the
+/// locals it holds (local_scopes.h).
+void KeepLocalScope(DebugInfoWalk& walk, const EntryPlace& place);
+/// Where the local being converted holds: in a foreign unit its scope's
+/// range and its function's frame; in a vendor unit the function range, frame
+/// base and CFA rules as the entries before it left them.
+LocalScope ScopeOfLocal(const DebugInfoWalk& walk);
 
 // Rules of foreign units (GCC, LLVM).
 
