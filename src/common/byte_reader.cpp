@@ -10,35 +10,6 @@ std::size_t ByteReader::ClampEnd(std::size_t start, std::size_t length) const {
   return start + std::min(length, image_.size() - start);
 }
 
-std::size_t ByteReader::ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const {
-  switch (size) {
-    case 0:
-    case 1:
-      dest = (dest & 0xFFFFFF00u) | U8(pos);
-      return size == 0 ? pos : pos + 1;
-    case 2:
-      return ReadU16(dest, pos);
-    case 4:
-      return ReadU32(dest, pos);
-    case 8: {
-      std::uint64_t wide = 0;
-      const std::size_t next = ReadU64(wide, pos);
-      dest = static_cast<std::uint32_t>(wide);
-      return next;
-    }
-    default:
-      return pos + size;
-  }
-}
-
-std::size_t ByteReader::ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const {
-  if (size == 8) return ReadU64(dest, pos);
-  std::uint32_t low = static_cast<std::uint32_t>(dest);
-  const std::size_t next = ReadField(low, pos, size);
-  dest = (dest & 0xFFFFFFFF00000000ull) | low;
-  return next;
-}
-
 std::size_t ByteReader::ReadU16Near(std::uint32_t& dest, std::size_t pos) const {
   const std::uint32_t b0 = U8(pos), b1 = U8(pos + 1);
   const std::uint32_t value = big_endian() ? (b0 << 8) | b1 : (b1 << 8) | b0;
