@@ -57,7 +57,7 @@ char* PutHex(char* out, std::uint32_t value, int min_digits) {
   return end;
 }
 
-char* PutDecimal(char* out, std::uint32_t value) {
+char* PutDecimalDigits(char* out, std::uint32_t value) {
   char* const end = out + DecimalDigitCount(value);
   char* p = end;
   for (; value >= 100; value /= 100) {
