@@ -26,7 +26,7 @@ void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos,
 }
 
 // A fixed-size number of `size` bytes read in the file's order.
-std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+inline std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
                        unsigned size) {
   std::uint64_t number = 0;
   const std::size_t next = reader.ReadField(number, pos, size);
@@ -87,8 +87,41 @@ std::size_t ReadFixed(const ByteReader& reader, const FormInfo& info, std::size_
   return ReadNumber(reader, value, pos, static_cast<unsigned>(size));
 }
 
+// The numbers of one, two or four bytes whose width the form alone fixes
+// (most values of a vendor unit): their width is known before the read, so
+// the read takes no turn by width.
+enum class FixedWidth : std::uint8_t { kOther, kOne, kTwo, kFour };
+
+constexpr FixedWidth FixedWidthOf(const FormInfo& info) {
+  const std::size_t bytes = info.size == FormSize::kFixed    ? info.bytes
+                            : info.size == FormSize::kOffset ? FormParams{}.offset_size
+                                                             : 0;
+  switch (bytes) {
+    case 1: return FixedWidth::kOne;
+    case 2: return FixedWidth::kTwo;
+    case 4: return FixedWidth::kFour;
+    default: return FixedWidth::kOther;
+  }
+}
+
+constexpr auto kVendorFixedWidths = [] {
+  std::array<FixedWidth, form_table_detail::kStandardForms.size()> widths{};
+  for (std::uint32_t form = 0; form < widths.size(); ++form) {
+    widths[form] = FixedWidthOf(DescribeForm(form, FormDialect::kVendor));
+  }
+  return widths;
+}();
+
 std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
                            std::uint32_t form, AttributeValue& value, std::size_t pos) {
+  if (form < kVendorFixedWidths.size()) {
+    switch (kVendorFixedWidths[form]) {
+      case FixedWidth::kOne: return ReadNumber(reader, value, pos, 1);
+      case FixedWidth::kTwo: return ReadNumber(reader, value, pos, 2);
+      case FixedWidth::kFour: return ReadNumber(reader, value, pos, 4);
+      case FixedWidth::kOther: break;
+    }
+  }
   const FormInfo info = DescribeForm(form, FormDialect::kVendor);
   const FormParams params{address_size};
   std::uint32_t length = 0;
