@@ -1,6 +1,7 @@
 #include "common/byte_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quenmar {
@@ -69,10 +70,27 @@ std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
 std::string_view ByteReader::CString(std::size_t pos, std::size_t limit) const {
   const std::size_t end = std::min(limit, image_.size());
   if (pos >= end) return {};
-  // A plain search, not memchr: with link-time inlining GCC 12 takes the
-  // bound for possibly negative and warns, though pos < end here.
+  // Not memchr: with link-time inlining GCC 12 takes the bound for
+  // possibly negative and warns, though pos < end here. Names are short:
+  // eight bytes are tested at once where eight remain (on a little-endian
+  // host the lowest byte flagged is the first zero byte: a flag above a
+  // zero byte can come from its borrow, one below cannot).
   const auto* start = reinterpret_cast<const char*>(image_.data() + pos);
-  const char* const zero = std::find(start, start + (end - pos), '\0');
+  const std::size_t room = end - pos;
+  std::size_t searched = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (; room - searched >= 8; searched += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, start + searched, 8);
+      const std::uint64_t zeros = (word - kLow) & ~word & kHigh;
+      if (zeros != 0) {
+        return {start, searched + static_cast<std::size_t>(std::countr_zero(zeros) / 8)};
+      }
+    }
+  }
+  const char* const zero = std::find(start + searched, start + room, '\0');
   return {start, static_cast<std::size_t>(zero - start)};
 }
 
