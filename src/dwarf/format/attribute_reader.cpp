@@ -15,7 +15,6 @@ namespace {
 // that fit in 256 characters.
 constexpr std::size_t kDumpFieldChars = 5;
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / kDumpFieldChars;
-constexpr std::size_t kShortAreaBytes = 8;
 
 void StoreNumber(AttributeValue& value, std::uint64_t number, std::size_t bytes) {
   value.SetNumber(number, bytes);
@@ -167,21 +166,6 @@ void AttributeValue::SetNumber(std::uint64_t number, std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) area[i] = static_cast<std::uint8_t>(number >> (8 * i));
   }
   area_written = std::max(area_written, bytes);
-}
-
-// Most values are numbers of at most eight bytes: those are emptied with one
-// fixed-size store instead of a call.
-void AttributeValue::Clear() {
-  if (area_written <= kShortAreaBytes) {
-    std::memset(area.data(), 0, kShortAreaBytes);
-  } else {
-    std::fill_n(area.begin(), area_written, std::uint8_t{0});
-  }
-  area_written = 0;
-  text_.clear();
-  source_ = TextSource::kReady;
-  length = 0;
-  form = 0;
 }
 
 const std::string& AttributeValue::text() const {

@@ -1,7 +1,9 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,21 @@ struct AttributeValue {
   std::size_t area_written = 0;  // leading bytes of `area` that may be non-zero
 
   /// Empties the area, the text and the length before the next attribute
-  /// (only the bytes the last value wrote need clearing).
-  void Clear();
+  /// (only the bytes the last value wrote need clearing). Most values are
+  /// numbers of at most eight bytes: those are emptied with one fixed-size
+  /// store. (Inline: every attribute the rules read starts here.)
+  void Clear() {
+    if (area_written <= kShortAreaBytes) {
+      std::memset(area.data(), 0, kShortAreaBytes);
+    } else {
+      std::fill_n(area.begin(), area_written, std::uint8_t{0});
+    }
+    area_written = 0;
+    text_.clear();
+    source_ = TextSource::kReady;
+    length = 0;
+    form = 0;
+  }
   /// The first 32-bit number of the area.
   std::uint32_t Number() const;
   /// Stores a number of `bytes` (4 or 8) bytes at the start of the area.
@@ -51,6 +66,7 @@ struct AttributeValue {
   void SetHexText(std::uint32_t number);
 
  private:
+  static constexpr std::size_t kShortAreaBytes = 8;
   enum class TextSource : std::uint8_t { kReady, kDump, kHex, kImage };
   mutable std::string text_;
   std::string_view image_text_;
