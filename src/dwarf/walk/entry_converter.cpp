@@ -47,12 +47,6 @@ bool EnterMember(DebugInfoWalk& walk, const Declaration& decl, int nest, std::si
 
 }  // namespace
 
-SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
-  walk.records_touched = std::max(walk.records_touched, index);
-  walk.state.member_list_token = 0;  // the records no longer match a kept expansion
-  return walk.state.table[index];
-}
-
 std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
   read.value.Clear();
   read.op_text.clear();

@@ -1,5 +1,6 @@
 #pragma once
 // The rule tables of the entry conversion, shared by its files only.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,9 +62,14 @@ RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_
 bool DataMemberOffset(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& offset);
 /// The declaration lists `attribute` among its attribute/form pairs.
 bool HasAttribute(const Declaration& decl, std::uint32_t attribute);
-/// Traces the start of an entry met by a follow or a scan.
-void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
-                     std::size_t pos);
+/// Traces the start of an entry met by a follow or a scan. (Inline: every
+/// such entry asks, and only a trace writes.)
+void TraceEntryStartLine(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                         std::size_t pos);
+inline void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                            std::size_t pos) {
+  if (walk.run().tracing()) TraceEntryStartLine(walk, decl, code, pos);
+}
 
 // Names from the DWARF tree of C++ units.
 
@@ -78,6 +84,11 @@ void QualifyName(DebugInfoWalk& walk, const Declaration& decl);
 void AddStaticCopy(DebugInfoWalk& walk);
 
 /// The record the type rules write to, and a note that it was written.
-SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index);
+/// (Inline: the type rules call it for nearly every value they take.)
+inline SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
+  walk.records_touched = std::max(walk.records_touched, index);
+  walk.state.member_list_token = 0;  // the records no longer match a kept expansion
+  return walk.state.table[index];
+}
 
 }  // namespace quenmar::dwarf
