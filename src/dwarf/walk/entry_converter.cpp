@@ -47,12 +47,8 @@ bool EnterMember(DebugInfoWalk& walk, const Declaration& decl, int nest, std::si
 
 }  // namespace
 
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
-  read.value.Clear();
-  read.op_text.clear();
-  pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
+void DescribeTracedValue(DebugInfoWalk& walk, AttributeRead& read) {
   const std::uint32_t form = FormOf(read);
-  if (!walk.run().tracing()) return pos;
   // The rules classify a block by its bytes; the decoded operation is shown only.
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
@@ -61,7 +57,6 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
   } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }
-  return pos;
 }
 
 std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, int nest,

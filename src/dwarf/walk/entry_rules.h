@@ -26,8 +26,18 @@ struct EntryPlace {
   std::size_t entry_index;
 };
 
+/// The decoded operation or encoding name of the value just read, which
+/// only the trace shows.
+void DescribeTracedValue(DebugInfoWalk& walk, AttributeRead& read);
 /// Reads one attribute at `pos` into `read` (value, decoded operation).
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read);
+/// (Inline: the entry conversion reads every attribute of its entries here.)
+inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
+  read.value.Clear();
+  read.op_text.clear();
+  pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
+  if (walk.run().tracing()) DescribeTracedValue(walk, read);
+  return pos;
+}
 /// The form a rule sees: the one actually read.
 inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
 
