@@ -75,7 +75,9 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   const bool member = decl.tag == kTagMember ||
                       (decl.tag == kTagInheritance && walk.unit_read.reads_classes());
   if (member && !EnterMember(walk, decl, nest, index, pos)) return pos;
-  if (HasEntryRule(decl.tag)) ++walk.entry_rule_entries;
+  // Only the entry rules' tags need their rule asked for each attribute.
+  const bool entry_rule = HasEntryRule(decl.tag);
+  if (entry_rule) ++walk.entry_rule_entries;
 
   std::string tag_name;
   TagName(run, tag_name, decl.tag);
@@ -94,7 +96,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     pos = ReadRuleAttribute(walk, pos, read);
     place.pos = pos;
     if (tracing) TraceAttribute(walk, nest, decl.tag, read);
-    ApplyEntryRule(walk, place, read);
+    if (entry_rule) ApplyEntryRule(walk, place, read);
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
   if (run.tracing()) {
