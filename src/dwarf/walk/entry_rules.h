@@ -41,7 +41,9 @@ inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, Attri
 /// The form a rule sees: the one actually read.
 inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
 
-/// The tag is one the entry rules act on (they touch record 0 and the unit).
+/// The tag is one the entry rules act on (they touch record 0 and the unit):
+/// exactly the tags of ApplyEntryRule's switch, which the conversion asks
+/// only for these.
 bool HasEntryRule(std::uint32_t tag);
 void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
