@@ -86,41 +86,8 @@ std::size_t ReadFixed(const ByteReader& reader, const FormInfo& info, std::size_
   return ReadNumber(reader, value, pos, static_cast<unsigned>(size));
 }
 
-// The numbers of one, two or four bytes whose width the form alone fixes
-// (most values of a vendor unit): their width is known before the read, so
-// the read takes no turn by width.
-enum class FixedWidth : std::uint8_t { kOther, kOne, kTwo, kFour };
-
-constexpr FixedWidth FixedWidthOf(const FormInfo& info) {
-  const std::size_t bytes = info.size == FormSize::kFixed    ? info.bytes
-                            : info.size == FormSize::kOffset ? FormParams{}.offset_size
-                                                             : 0;
-  switch (bytes) {
-    case 1: return FixedWidth::kOne;
-    case 2: return FixedWidth::kTwo;
-    case 4: return FixedWidth::kFour;
-    default: return FixedWidth::kOther;
-  }
-}
-
-constexpr auto kVendorFixedWidths = [] {
-  std::array<FixedWidth, form_table_detail::kStandardForms.size()> widths{};
-  for (std::uint32_t form = 0; form < widths.size(); ++form) {
-    widths[form] = FixedWidthOf(DescribeForm(form, FormDialect::kVendor));
-  }
-  return widths;
-}();
-
 std::size_t ReadDirectForm(const ByteReader& reader, std::uint32_t address_size,
                            std::uint32_t form, AttributeValue& value, std::size_t pos) {
-  if (form < kVendorFixedWidths.size()) {
-    switch (kVendorFixedWidths[form]) {
-      case FixedWidth::kOne: return ReadNumber(reader, value, pos, 1);
-      case FixedWidth::kTwo: return ReadNumber(reader, value, pos, 2);
-      case FixedWidth::kFour: return ReadNumber(reader, value, pos, 4);
-      case FixedWidth::kOther: break;
-    }
-  }
   const FormInfo info = DescribeForm(form, FormDialect::kVendor);
   const FormParams params{address_size};
   std::uint32_t length = 0;
@@ -157,17 +124,6 @@ bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& 
   return true;
 }
 
-// The area keeps numbers least significant byte first, as they lie in
-// memory on a little-endian machine: there one copy stores them.
-void AttributeValue::SetNumber(std::uint64_t number, std::size_t bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(area.data(), &number, bytes);
-  } else {
-    for (std::size_t i = 0; i < bytes; ++i) area[i] = static_cast<std::uint8_t>(number >> (8 * i));
-  }
-  area_written = std::max(area_written, bytes);
-}
-
 const std::string& AttributeValue::text() const {
   if (source_ == TextSource::kDump) {
     FormatDumpValues(dump_reader_, text_, dump_pos_, dump_count_, 1);
@@ -194,14 +150,6 @@ void AttributeValue::SetImageText(std::string_view characters) {
   source_ = TextSource::kImage;
 }
 
-void AttributeValue::SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count) {
-  text_.clear();
-  dump_reader_ = reader;
-  dump_pos_ = pos;
-  dump_count_ = count;
-  source_ = TextSource::kDump;
-}
-
 void AttributeValue::SetHexText(std::uint32_t number) {
   text_.clear();
   hex_number_ = number;
@@ -217,8 +165,8 @@ ByteReader AttributeValue::AreaReader(std::uint32_t byte_order_flag) const {
   return ByteReader(std::span<const std::uint8_t>(area.data(), area.size()), byte_order_flag);
 }
 
-std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
-                          AttributeValue& value, std::size_t pos) {
+std::size_t ReadAttributeByForm(const ByteReader& reader, std::uint32_t address_size,
+                                std::uint32_t form, AttributeValue& value, std::size_t pos) {
   if (!FollowIndirect(reader, form, pos)) return pos;
   value.form = form;
   return ReadDirectForm(reader, address_size, form, value, pos);
