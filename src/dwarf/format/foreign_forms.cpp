@@ -11,9 +11,14 @@ namespace {
 // that fit.
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / 5;
 
-// An unsigned number of 1 to 4 bytes (3 included) in the file's order.
+// An unsigned number of 1 to 4 bytes (3 included) in the file's order; the
+// widths the reader has fields of are read as one field.
 std::uint32_t ReadUnsigned(const ByteReader& reader, std::size_t pos, std::size_t width) {
   std::uint32_t number = 0;
+  if (width == 1 || width == 2 || width == 4) {
+    reader.ReadField(number, pos, static_cast<unsigned>(width));
+    return number;
+  }
   for (std::size_t i = 0; i < width; ++i) {
     const std::uint32_t byte = reader.U8(pos + i);
     number = reader.big_endian() ? number << 8 | byte : number | byte << (8 * i);
