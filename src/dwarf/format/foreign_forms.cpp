@@ -1,6 +1,7 @@
 #include "dwarf/format/foreign_forms.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dwarf/format/form_table.h"
 
@@ -114,10 +115,33 @@ std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::si
 // A form whose value means in these units what it means in the vendor
 // compilers' (unknown forms included, which read nothing either way): all
 // DWARF 2 forms but the unit-relative references and strp.
-bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
+constexpr bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
   if (info.size == FormSize::kNone) return true;
   if (!info.vendor) return false;
   return form == kFormRefAddr || (info.form_class != FormClass::kReference && form != kFormStrp);
+}
+
+// How a foreign unit's value of a form is read, from the form's row.
+enum class ForeignRead : std::uint8_t { kVendor, kExprloc, kImplicitConst, kFlagPresent, kIndex };
+
+constexpr ForeignRead ForeignReadOf(std::uint32_t form) {
+  const FormInfo info = DescribeForm(form, FormDialect::kForeign);
+  if (info.form_class == FormClass::kExprloc) return ForeignRead::kExprloc;
+  if (info.size == FormSize::kImplicitConst) return ForeignRead::kImplicitConst;
+  if (form == kFormFlagPresent) return ForeignRead::kFlagPresent;
+  return ReadsAsVendorForm(form, info) ? ForeignRead::kVendor : ForeignRead::kIndex;
+}
+
+// The standard forms' ways, made once at compile time; GCC's own forms
+// (codes above the table) are looked up as they come.
+constexpr auto kForeignReads = [] {
+  std::array<ForeignRead, form_table_detail::kStandardForms.size()> reads{};
+  for (std::uint32_t form = 0; form < reads.size(); ++form) reads[form] = ForeignReadOf(form);
+  return reads;
+}();
+
+ForeignRead ForeignReadFor(std::uint32_t form) {
+  return form < kForeignReads.size() ? kForeignReads[form] : ForeignReadOf(form);
 }
 
 }  // namespace
@@ -139,23 +163,22 @@ std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& f
                                  std::size_t pos) {
   std::uint32_t form = pair.form;
   if (!FollowIndirect(reader, form, pos)) return pos;
+  switch (ForeignReadFor(form)) {
+    case ForeignRead::kVendor: return ReadAttribute(reader, forms.address_size, form, value, pos);
+    case ForeignRead::kExprloc: return ReadExprloc(reader, value, pos);
+    case ForeignRead::kImplicitConst:
+      value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
+      value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
+      value.form = kFormSdata;
+      return pos;
+    case ForeignRead::kFlagPresent:
+      value.SetNumber(1, 4);
+      value.SetHexText(1);
+      value.form = kFormFlag;
+      return pos;
+    case ForeignRead::kIndex: break;
+  }
   const FormInfo info = DescribeForm(form, FormDialect::kForeign);
-  if (info.form_class == FormClass::kExprloc) return ReadExprloc(reader, value, pos);
-  if (info.size == FormSize::kImplicitConst) {
-    value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
-    value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
-    value.form = kFormSdata;
-    return pos;
-  }
-  if (form == kFormFlagPresent) {
-    value.SetNumber(1, 4);
-    value.SetHexText(1);
-    value.form = kFormFlag;
-    return pos;
-  }
-  if (ReadsAsVendorForm(form, info)) {
-    return ReadAttribute(reader, forms.address_size, form, value, pos);
-  }
   std::uint32_t index = 0;
   const std::size_t next = ReadIndex(reader, info, FormParams{forms.address_size}, pos, index);
   value.form = form;
