@@ -1,6 +1,7 @@
 #include "common/byte_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quenmar {
@@ -8,35 +9,6 @@ namespace quenmar {
 std::size_t ByteReader::ClampEnd(std::size_t start, std::size_t length) const {
   if (start >= image_.size()) return image_.size();
   return start + std::min(length, image_.size() - start);
-}
-
-std::size_t ByteReader::ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const {
-  switch (size) {
-    case 0:
-    case 1:
-      dest = (dest & 0xFFFFFF00u) | U8(pos);
-      return size == 0 ? pos : pos + 1;
-    case 2:
-      return ReadU16(dest, pos);
-    case 4:
-      return ReadU32(dest, pos);
-    case 8: {
-      std::uint64_t wide = 0;
-      const std::size_t next = ReadU64(wide, pos);
-      dest = static_cast<std::uint32_t>(wide);
-      return next;
-    }
-    default:
-      return pos + size;
-  }
-}
-
-std::size_t ByteReader::ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const {
-  if (size == 8) return ReadU64(dest, pos);
-  std::uint32_t low = static_cast<std::uint32_t>(dest);
-  const std::size_t next = ReadField(low, pos, size);
-  dest = (dest & 0xFFFFFFFF00000000ull) | low;
-  return next;
 }
 
 std::size_t ByteReader::ReadU16Near(std::uint32_t& dest, std::size_t pos) const {
@@ -98,10 +70,27 @@ std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
 std::string_view ByteReader::CString(std::size_t pos, std::size_t limit) const {
   const std::size_t end = std::min(limit, image_.size());
   if (pos >= end) return {};
-  // A plain search, not memchr: with link-time inlining GCC 12 takes the
-  // bound for possibly negative and warns, though pos < end here.
+  // Not memchr: with link-time inlining GCC 12 takes the bound for
+  // possibly negative and warns, though pos < end here. Names are short:
+  // eight bytes are tested at once where eight remain (on a little-endian
+  // host the lowest byte flagged is the first zero byte: a flag above a
+  // zero byte can come from its borrow, one below cannot).
   const auto* start = reinterpret_cast<const char*>(image_.data() + pos);
-  const char* const zero = std::find(start, start + (end - pos), '\0');
+  const std::size_t room = end - pos;
+  std::size_t searched = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (; room - searched >= 8; searched += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, start + searched, 8);
+      const std::uint64_t zeros = (word - kLow) & ~word & kHigh;
+      if (zeros != 0) {
+        return {start, searched + static_cast<std::size_t>(std::countr_zero(zeros) / 8)};
+      }
+    }
+  }
+  const char* const zero = std::find(start + searched, start + room, '\0');
   return {start, static_cast<std::size_t>(zero - start)};
 }
 

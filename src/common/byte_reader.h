@@ -50,8 +50,34 @@ class ByteReader {
   /// Reads a field of `size` bytes. Sizes 0 and 1 store one byte into the
   /// low byte of `dest` only (size 0 does not advance); 2, 4 and 8 read in the
   /// run's byte order; any other size stores nothing and advances by size.
-  std::size_t ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const;
-  std::size_t ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const;
+  /// (Inline: every fixed-size attribute value of .debug_info is read here.)
+  std::size_t ReadField(std::uint32_t& dest, std::size_t pos, unsigned size) const {
+    switch (size) {
+      case 0:
+      case 1:
+        dest = (dest & 0xFFFFFF00u) | U8(pos);
+        return size == 0 ? pos : pos + 1;
+      case 2:
+        return ReadU16(dest, pos);
+      case 4:
+        return ReadU32(dest, pos);
+      case 8: {
+        std::uint64_t wide = 0;
+        const std::size_t next = ReadU64(wide, pos);
+        dest = static_cast<std::uint32_t>(wide);
+        return next;
+      }
+      default:
+        return pos + size;
+    }
+  }
+  std::size_t ReadField(std::uint64_t& dest, std::size_t pos, unsigned size) const {
+    if (size == 8) return ReadU64(dest, pos);
+    std::uint32_t low = static_cast<std::uint32_t>(dest);
+    const std::size_t next = ReadField(low, pos, size);
+    dest = (dest & 0xFFFFFFFF00000000ull) | low;
+    return next;
+  }
   /// Writes only the low 16 bits of `dest`.
   std::size_t ReadU16(std::uint32_t& dest, std::size_t pos) const {
     if (!Contains(pos, 2)) return ReadU16Near(dest, pos);

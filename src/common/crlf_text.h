@@ -68,6 +68,14 @@ class CrLfText {
 
   std::string_view view() const { return {chars_, size_}; }
 
+  /// A writer that has made sure of room for a whole line (`HasRoom`) puts
+  /// its bytes through `cursor()` without a check per piece and then ends
+  /// the text where it stopped (`SetEnd`): the appenders above each check
+  /// and move the size apart.
+  bool HasRoom(std::size_t bytes) const { return bytes <= Room(); }
+  char* cursor() { return chars_ + size_; }
+  void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - chars_); }
+
  private:
   // Most texts are short names: a loop over them costs less than a call.
   static bool HoldsLineFeed(std::string_view text) {

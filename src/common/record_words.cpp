@@ -48,12 +48,13 @@ std::string_view IdentWord(std::uint32_t ident) {
   return {};
 }
 
-std::string KindWords(std::uint32_t kind) {
-  std::string words;
+KindText KindWords(std::uint32_t kind) {
+  KindText words;
   for (const KindRow& row : kKindWords) {
-    if ((kind & row.bit) != 0) words += row.word;
+    if ((kind & row.bit) != 0) words.Append(row.word);
   }
-  return words.empty() ? std::string("SIMPLE ") : words;
+  if (words.view().empty()) words.Append("SIMPLE ");
+  return words;
 }
 
 }  // namespace quenmar

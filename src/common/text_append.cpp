@@ -1,12 +1,24 @@
 #include "common/text_append.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 
 namespace quenmar {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// "00" to "FF".
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    pairs[2 * byte] = kHexDigits[byte >> 4];
+    pairs[2 * byte + 1] = kHexDigits[byte & 0xF];
+  }
+  return pairs;
+}();
 
 // "00" to "99": two decimal digits per division.
 constexpr char kDigitPairs[] =
@@ -31,15 +43,21 @@ int DecimalDigitCount(std::uint32_t value) {
 
 }  // namespace
 
+// Two hexadecimal digits per byte, from the last byte up.
 char* PutHex(char* out, std::uint32_t value, int min_digits) {
   const int digits = HexDigitCount(value);
   for (int i = digits; i < min_digits; ++i) *out++ = '0';
   char* const end = out + digits;
-  for (char* p = end; p != out; value >>= 4) *--p = kHexDigits[value & 0xF];
+  char* p = end;
+  for (; p - out >= 2; value >>= 8) {
+    p -= 2;
+    std::memcpy(p, &kHexPairs[2 * (value & 0xFF)], 2);
+  }
+  if (p != out) *--p = kHexDigits[value & 0xF];
   return end;
 }
 
-char* PutDecimal(char* out, std::uint32_t value) {
+char* PutDecimalDigits(char* out, std::uint32_t value) {
   char* const end = out + DecimalDigitCount(value);
   char* p = end;
   for (; value >= 100; value /= 100) {

@@ -71,7 +71,16 @@ class LineEntryRow {
 /// `min_digits` of them, zeros before) at `out`; returns the end. `out`
 /// needs room for max(8, min_digits) characters.
 char* PutHex(char* out, std::uint32_t value, int min_digits);
+/// PutDecimal of a value of two digits or more.
+char* PutDecimalDigits(char* out, std::uint32_t value);
 /// Writes the decimal digits of `value` at `out` (room for 10); returns the end.
-char* PutDecimal(char* out, std::uint32_t value);
+/// (Inline: most numbers of a record block are single digits.)
+inline char* PutDecimal(char* out, std::uint32_t value) {
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  return PutDecimalDigits(out, value);
+}
 
 }  // namespace quenmar

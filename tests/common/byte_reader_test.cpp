@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "common/dump_format.h"
@@ -95,6 +98,33 @@ TEST(ByteReader, ReadsPastTheEndYieldZero) {
   const ByteReader leb = Over(unterminated);
   EXPECT_EQ(leb.ReadULEB128(value, 0), 2u);  // stops at the end of the image
   EXPECT_EQ(leb.ReadULEB128(value, 1000), 1000u);
+}
+
+// Texts are searched eight bytes at a time: every start, limit and place of
+// the zero byte (bytes of 0x80 and 0x01 among them, which a word test could
+// take for one) ends where a search byte by byte ends.
+TEST(ByteReader, TextsEndAtTheirFirstZeroByte) {
+  std::mt19937 random(8);
+  const std::uint8_t kBytes[] = {0, 1, 0x7F, 0x80, 0x81, 0xFF, 'a'};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> bytes(random() % 40);
+    // Every third image holds no zero byte; the others one byte in eight.
+    for (std::uint8_t& b : bytes) {
+      b = round % 3 != 0 && random() % 8 == 0 ? 0 : kBytes[1 + random() % 6];
+    }
+    const ByteReader reader = Over(bytes);
+    for (std::size_t pos = 0; pos <= bytes.size() + 1; ++pos) {
+      for (const std::size_t limit : {pos + 3, pos + 9, bytes.size(), SIZE_MAX}) {
+        std::size_t end = pos;
+        while (end < std::min(limit, bytes.size()) && bytes[end] != 0) ++end;
+        const std::string_view text = reader.CString(pos, limit);
+        ASSERT_EQ(text.size(), pos < bytes.size() ? end - pos : 0) << round << " " << pos;
+        if (!text.empty()) {
+          ASSERT_EQ(static_cast<const void*>(text.data()), bytes.data() + pos);
+        }
+      }
+    }
+  }
 }
 
 TEST(ByteReader, StringsAndAreasStayInsideTheImage) {

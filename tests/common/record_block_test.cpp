@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -77,6 +79,102 @@ TEST(RecordBlockWriter, DecimalAtGivesThePlaceOfItsDigits) {
   const DigitSpan digits = out.DecimalAt("+ mebtop[", -17);
   EXPECT_EQ(block.view().substr(digits.begin, digits.end - digits.begin), "-17");
   EXPECT_EQ(block.view().substr(digits.end), "]\r\n");
+}
+
+// The same block's appenders without its cursor: the writer then writes
+// every line piece by piece, as it does for any other collector.
+class PieceByPiece {
+ public:
+  explicit PieceByPiece(CrLfText& block) : block_(block) {}
+  PieceByPiece& Plain(std::string_view text) { return Pass(block_.Plain(text)); }
+  PieceByPiece& Text(std::string_view text) { return Pass(block_.Text(text)); }
+  PieceByPiece& Char(char c) { return Pass(block_.Char(c)); }
+  PieceByPiece& Hex(std::uint32_t value) { return Pass(block_.Hex(value)); }
+  PieceByPiece& Signed(std::int32_t value) { return Pass(block_.Signed(value)); }
+  PieceByPiece& EndLine() { return Pass(block_.EndLine()); }
+  std::string_view view() const { return block_.view(); }
+
+ private:
+  PieceByPiece& Pass(CrLfText&) { return *this; }
+  CrLfText& block_;
+};
+
+struct RandomRecord {
+  std::string name;
+  std::uint32_t location = 0;
+  std::int32_t nest = 0;
+  std::string words;
+  ArrayDimensions ele{};
+  RecordSizes sizes;
+  std::string regn;
+};
+
+std::string RandomText(std::mt19937& random, std::size_t longest) {
+  static constexpr char kChars[] = "ab_Z9\n\0 [";
+  std::string text(random() % (longest + 1), 'x');
+  for (char& c : text) c = kChars[random() % (sizeof kChars - 1)];
+  return text;
+}
+
+std::int32_t RandomNumber(std::mt19937& random) {
+  switch (random() % 4) {
+    case 0: return static_cast<std::int32_t>(random() % 10);
+    case 1: return -static_cast<std::int32_t>(random() % 100000);
+    case 2: return std::numeric_limits<std::int32_t>::min();
+    default: return static_cast<std::int32_t>(random());
+  }
+}
+
+RandomRecord MakeRandomRecord(std::mt19937& random) {
+  RandomRecord r;
+  r.name = RandomText(random, random() % 8 == 0 ? 400 : 20);
+  r.location = static_cast<std::uint32_t>(random());
+  r.nest = RandomNumber(random);
+  r.words = random() % 2 == 0 ? "ARRAY STRUCT " : "SIMPLE ";
+  for (std::int32_t& slot : r.ele) slot = RandomNumber(random);
+  r.sizes = {.kind = static_cast<std::uint32_t>(random()) & (kKindBit | kKindStruct),
+             .bit_off = static_cast<std::uint32_t>(random()),
+             .bit_size = static_cast<std::uint32_t>(random() % 33),
+             .one_byte = RandomNumber(random),
+             .total_byte = RandomNumber(random),
+             .struct_len = static_cast<std::uint32_t>(random())};
+  r.regn = RandomText(random, 31);
+  return r;
+}
+
+template <class Lines>
+void WriteRandomRecord(Lines& lines, const RandomRecord& r, int index) {
+  RecordBlockWriter<Lines> out(lines);
+  out.Index(index);
+  out.Decimal("+ nest[", r.nest);
+  out.Text("+ name[", r.name);
+  out.Hex("+ location[", r.location);
+  out.Words("+ kind[", r.words);
+  out.Elements(r.ele);
+  out.Sizes(r.sizes);
+  out.Register({r.regn, r.location, r.nest, r.ele[1]});
+  out.Close();
+}
+
+// Lines written through the cursor are the lines the appenders write, also
+// where the block runs out of room inside a line and cuts it.
+TEST(RecordBlockWriter, CursorLinesAreThePieceByPieceLines) {
+  std::mt19937 random(36);
+  for (int round = 0; round < 3000; ++round) {
+    const RandomRecord record = MakeRandomRecord(random);
+    // Most blocks start nearly full, so that every line meets the end.
+    const std::size_t filled = round % 5 == 0 ? random() % CrLfText::kCapacity
+                                              : CrLfText::kCapacity - random() % 900;
+    const std::string filler(filled, '.');
+    CrLfText through_cursor;
+    through_cursor.Plain(filler);
+    CrLfText by_pieces_block;
+    by_pieces_block.Plain(filler);
+    PieceByPiece by_pieces(by_pieces_block);
+    WriteRandomRecord(through_cursor, record, round);
+    WriteRandomRecord(by_pieces, record, round);
+    ASSERT_EQ(through_cursor.view(), by_pieces.view()) << "round " << round << ", filled " << filled;
+  }
 }
 
 }  // namespace

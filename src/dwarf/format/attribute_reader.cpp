@@ -25,7 +25,7 @@ void DumpBytes(const ByteReader& reader, AttributeValue& value, std::size_t pos,
 }
 
 // A fixed-size number of `size` bytes read in the file's order.
-std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
+inline std::size_t ReadNumber(const ByteReader& reader, AttributeValue& value, std::size_t pos,
                        unsigned size) {
   std::uint64_t number = 0;
   const std::size_t next = reader.ReadField(number, pos, size);
@@ -124,26 +124,6 @@ bool FollowIndirect(const ByteReader& reader, std::uint32_t& form, std::size_t& 
   return true;
 }
 
-// The area keeps numbers least significant byte first, as they lie in
-// memory on a little-endian machine: there one copy stores them.
-void AttributeValue::SetNumber(std::uint64_t number, std::size_t bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(area.data(), &number, bytes);
-  } else {
-    for (std::size_t i = 0; i < bytes; ++i) area[i] = static_cast<std::uint8_t>(number >> (8 * i));
-  }
-  area_written = std::max(area_written, bytes);
-}
-
-void AttributeValue::Clear() {
-  std::fill_n(area.begin(), area_written, std::uint8_t{0});
-  area_written = 0;
-  text_.clear();
-  source_ = TextSource::kReady;
-  length = 0;
-  form = 0;
-}
-
 const std::string& AttributeValue::text() const {
   if (source_ == TextSource::kDump) {
     FormatDumpValues(dump_reader_, text_, dump_pos_, dump_count_, 1);
@@ -170,14 +150,6 @@ void AttributeValue::SetImageText(std::string_view characters) {
   source_ = TextSource::kImage;
 }
 
-void AttributeValue::SetDumpText(const ByteReader& reader, std::size_t pos, std::size_t count) {
-  text_.clear();
-  dump_reader_ = reader;
-  dump_pos_ = pos;
-  dump_count_ = count;
-  source_ = TextSource::kDump;
-}
-
 void AttributeValue::SetHexText(std::uint32_t number) {
   text_.clear();
   hex_number_ = number;
@@ -193,8 +165,8 @@ ByteReader AttributeValue::AreaReader(std::uint32_t byte_order_flag) const {
   return ByteReader(std::span<const std::uint8_t>(area.data(), area.size()), byte_order_flag);
 }
 
-std::size_t ReadAttribute(const ByteReader& reader, std::uint32_t address_size, std::uint32_t form,
-                          AttributeValue& value, std::size_t pos) {
+std::size_t ReadAttributeByForm(const ByteReader& reader, std::uint32_t address_size,
+                                std::uint32_t form, AttributeValue& value, std::size_t pos) {
   if (!FollowIndirect(reader, form, pos)) return pos;
   value.form = form;
   return ReadDirectForm(reader, address_size, form, value, pos);

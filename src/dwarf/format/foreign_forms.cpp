@@ -1,6 +1,7 @@
 #include "dwarf/format/foreign_forms.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dwarf/format/form_table.h"
 
@@ -11,9 +12,14 @@ namespace {
 // that fit.
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / 5;
 
-// An unsigned number of 1 to 4 bytes (3 included) in the file's order.
+// An unsigned number of 1 to 4 bytes (3 included) in the file's order; the
+// widths the reader has fields of are read as one field.
 std::uint32_t ReadUnsigned(const ByteReader& reader, std::size_t pos, std::size_t width) {
   std::uint32_t number = 0;
+  if (width == 1 || width == 2 || width == 4) {
+    reader.ReadField(number, pos, static_cast<unsigned>(width));
+    return number;
+  }
   for (std::size_t i = 0; i < width; ++i) {
     const std::uint32_t byte = reader.U8(pos + i);
     number = reader.big_endian() ? number << 8 | byte : number | byte << (8 * i);
@@ -109,10 +115,47 @@ std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::si
 // A form whose value means in these units what it means in the vendor
 // compilers' (unknown forms included, which read nothing either way): all
 // DWARF 2 forms but the unit-relative references and strp.
-bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
+constexpr bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
   if (info.size == FormSize::kNone) return true;
   if (!info.vendor) return false;
   return form == kFormRefAddr || (info.form_class != FormClass::kReference && form != kFormStrp);
+}
+
+// How a foreign unit's value of a form is read, from the form's row.
+enum class ForeignRead : std::uint8_t { kVendor, kExprloc, kImplicitConst, kFlagPresent, kIndex };
+
+constexpr ForeignRead ForeignReadOf(std::uint32_t form) {
+  const FormInfo info = DescribeForm(form, FormDialect::kForeign);
+  if (info.form_class == FormClass::kExprloc) return ForeignRead::kExprloc;
+  if (info.size == FormSize::kImplicitConst) return ForeignRead::kImplicitConst;
+  if (form == kFormFlagPresent) return ForeignRead::kFlagPresent;
+  return ReadsAsVendorForm(form, info) ? ForeignRead::kVendor : ForeignRead::kIndex;
+}
+
+// The standard forms' ways, made once at compile time; GCC's own forms
+// (codes above the table) are looked up as they come.
+constexpr auto kForeignReads = [] {
+  std::array<ForeignRead, form_table_detail::kStandardForms.size()> reads{};
+  for (std::uint32_t form = 0; form < reads.size(); ++form) reads[form] = ForeignReadOf(form);
+  return reads;
+}();
+
+// The bytes of a standard form's value when the form alone fixes them
+// (kVaryingBytes otherwise: LEB128 numbers, blocks, strings, addresses).
+constexpr std::uint8_t kVaryingBytes = 0xFF;
+constexpr auto kForeignFixedBytes = [] {
+  std::array<std::uint8_t, form_table_detail::kStandardForms.size()> bytes{};
+  for (std::uint32_t form = 0; form < bytes.size(); ++form) {
+    const FormInfo info = DescribeForm(form, FormDialect::kForeign);
+    bytes[form] = info.size == FormSize::kFixed    ? info.bytes
+                  : info.size == FormSize::kOffset ? static_cast<std::uint8_t>(FormParams{}.offset_size)
+                                                   : kVaryingBytes;
+  }
+  return bytes;
+}();
+
+ForeignRead ForeignReadFor(std::uint32_t form) {
+  return form < kForeignReads.size() ? kForeignReads[form] : ForeignReadOf(form);
 }
 
 }  // namespace
@@ -134,23 +177,22 @@ std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& f
                                  std::size_t pos) {
   std::uint32_t form = pair.form;
   if (!FollowIndirect(reader, form, pos)) return pos;
+  switch (ForeignReadFor(form)) {
+    case ForeignRead::kVendor: return ReadAttribute(reader, forms.address_size, form, value, pos);
+    case ForeignRead::kExprloc: return ReadExprloc(reader, value, pos);
+    case ForeignRead::kImplicitConst:
+      value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
+      value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
+      value.form = kFormSdata;
+      return pos;
+    case ForeignRead::kFlagPresent:
+      value.SetNumber(1, 4);
+      value.SetHexText(1);
+      value.form = kFormFlag;
+      return pos;
+    case ForeignRead::kIndex: break;
+  }
   const FormInfo info = DescribeForm(form, FormDialect::kForeign);
-  if (info.form_class == FormClass::kExprloc) return ReadExprloc(reader, value, pos);
-  if (info.size == FormSize::kImplicitConst) {
-    value.SetNumber(static_cast<std::uint32_t>(pair.implicit_const), 4);
-    value.SetHexText(static_cast<std::uint32_t>(pair.implicit_const));
-    value.form = kFormSdata;
-    return pos;
-  }
-  if (form == kFormFlagPresent) {
-    value.SetNumber(1, 4);
-    value.SetHexText(1);
-    value.form = kFormFlag;
-    return pos;
-  }
-  if (ReadsAsVendorForm(form, info)) {
-    return ReadAttribute(reader, forms.address_size, form, value, pos);
-  }
   std::uint32_t index = 0;
   const std::size_t next = ReadIndex(reader, info, FormParams{forms.address_size}, pos, index);
   value.form = form;
@@ -162,6 +204,10 @@ std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& f
 
 std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address_size,
                                  std::uint32_t form, std::size_t pos, std::uint32_t& form_read) {
+  if (form < kForeignFixedBytes.size() && kForeignFixedBytes[form] != kVaryingBytes) {
+    form_read = form;
+    return pos + kForeignFixedBytes[form];
+  }
   form_read = 0;
   if (!FollowIndirect(reader, form, pos)) return pos;
   form_read = form;

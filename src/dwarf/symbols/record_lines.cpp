@@ -5,6 +5,7 @@
 #include "common/record_block.h"
 #include "common/record_words.h"
 #include "dwarf/location/location.h"
+#include "dwarf/symbols/location_row_text.h"
 #include "dwarf/symbols/symbol_writer.h"
 #include "dwarf/symbols/typen_mapping.h"
 #include "elf/elf_file.h"
@@ -72,13 +73,6 @@ std::uint32_t ValidTo(const SymbolRecord& r) {
   return 0;
 }
 
-// "<mark> floc[%d 0x%X 0x%X 0x%X %d %d]" without the line end.
-void PutLocationRow(CrLfText& out, char mark, int index, const FlocRow& row) {
-  out.Char(mark).Plain(" floc[").Signed(index).Plain(" 0x").Hex(row.begin);
-  out.Plain(" 0x").Hex(row.end).Plain(" 0x").Hex(row.regcode).Char(' ').Signed(row.regop1);
-  out.Char(' ').Signed(row.regop2).Char(']');
-}
-
 void WriteLocationRows(CrLfText& out, const SymbolRecord& r, bool row_selection,
                        TargetFamily target) {
   for (std::size_t k = 0; k < kFlocRows; ++k) {
@@ -86,14 +80,13 @@ void WriteLocationRows(CrLfText& out, const SymbolRecord& r, bool row_selection,
     if (row.begin == 0 && row.end == 0) return;
     const int index = static_cast<int>(k);
     if (!row_selection) {
-      PutLocationRow(out, '+', index, row);
+      PutLocationRow(out, '+', index, row, nullptr);
     } else if (IsSelectableRow(row, target)) {
-      PutLocationRow(out, '-', index, row);
+      PutLocationRow(out, '-', index, row, nullptr);
     } else {
-      PutLocationRow(out, '/', index, row);
-      out.Char('[').Signed(static_cast<int>(row.position)).Char(']');
+      const auto position = static_cast<std::int32_t>(row.position);
+      PutLocationRow(out, '/', index, row, &position);
     }
-    out.EndLine();
   }
 }
 

@@ -73,11 +73,14 @@ class SymbolTable {
   static constexpr std::size_t kBlockRecords = 256;
   static_assert(kSymbolTableRecords % kBlockRecords == 0);
 
+  // Small enough to be inlined at every record access; a block is made
+  // apart, once per run.
   SymbolRecord& Slot(std::size_t index) {
     std::unique_ptr<SymbolRecord[]>& block = blocks_[index / kBlockRecords];
-    if (!block) block = std::make_unique<SymbolRecord[]>(kBlockRecords);
+    if (!block) [[unlikely]] MakeBlock(block);
     return block[index % kBlockRecords];
   }
+  static void MakeBlock(std::unique_ptr<SymbolRecord[]>& block);
   void FillDeferred();
 
   std::array<std::unique_ptr<SymbolRecord[]>, kSymbolTableRecords / kBlockRecords> blocks_;

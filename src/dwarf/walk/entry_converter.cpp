@@ -47,18 +47,8 @@ bool EnterMember(DebugInfoWalk& walk, const Declaration& decl, int nest, std::si
 
 }  // namespace
 
-SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
-  walk.records_touched = std::max(walk.records_touched, index);
-  walk.state.member_list_token = 0;  // the records no longer match a kept expansion
-  return walk.state.table[index];
-}
-
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
-  read.value.Clear();
-  read.op_text.clear();
-  pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
+void DescribeTracedValue(DebugInfoWalk& walk, AttributeRead& read) {
   const std::uint32_t form = FormOf(read);
-  if (!walk.run().tracing()) return pos;
   // The rules classify a block by its bytes; the decoded operation is shown only.
   if (form == kFormBlock1 || form == kFormBlock2) {
     const ByteReader block = read.value.AreaReader(walk.reader().byte_order_flag());
@@ -67,7 +57,6 @@ std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRea
   } else if (read.attribute_spec.attribute == kAtEncoding && form == kFormData1) {
     EncodingName(walk.run(), read.op_text, read.value.Number());
   }
-  return pos;
 }
 
 std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration& decl, int nest,
@@ -86,7 +75,9 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   const bool member = decl.tag == kTagMember ||
                       (decl.tag == kTagInheritance && walk.unit_read.reads_classes());
   if (member && !EnterMember(walk, decl, nest, index, pos)) return pos;
-  if (HasEntryRule(decl.tag)) ++walk.entry_rule_entries;
+  // Only the entry rules' tags need their rule asked for each attribute.
+  const bool entry_rule = HasEntryRule(decl.tag);
+  if (entry_rule) ++walk.entry_rule_entries;
 
   std::string tag_name;
   TagName(run, tag_name, decl.tag);
@@ -106,7 +97,7 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
     pos = ReadRuleAttribute(walk, pos, read);
     place.pos = pos;
     if (tracing) TraceAttribute(walk, nest, decl.tag, read);
-    ApplyEntryRule(walk, place, read);
+    if (entry_rule) ApplyEntryRule(walk, place, read);
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
   if (run.tracing()) {

@@ -4,7 +4,40 @@
 
 namespace quenmar::dwarf {
 
-std::size_t EntryIndex::Lookup(std::uint32_t offset) const {
+void EntryIndex::Clear() {
+  if (!searched_) {
+    for (const IndexedEntry& entry : entries_) direct_table_[entry.offset - first_offset_] = 0;
+  }
+  entries_.clear();
+  direct_span_ = 0;
+  first_offset_ = 0;
+  searched_ = false;
+}
+
+void EntryIndex::Add(std::uint32_t offset, std::uint32_t type_target, std::uint32_t parent) {
+  entries_.push_back({offset, type_target, parent});
+  if (!searched_) PlaceLast();
+}
+
+void EntryIndex::PlaceLast() {
+  const std::uint32_t offset = entries_.back().offset;
+  if (entries_.size() == 1) first_offset_ = offset;
+  const bool in_order = entries_.size() == 1 || offset > entries_[entries_.size() - 2].offset;
+  const std::uint32_t slot = offset - first_offset_;
+  if (!in_order || slot >= kMaxDirectSpan) {
+    for (std::size_t i = 0; i + 1 < entries_.size(); ++i) {
+      direct_table_[entries_[i].offset - first_offset_] = 0;
+    }
+    direct_span_ = 0;
+    searched_ = true;
+    return;
+  }
+  if (slot >= direct_table_.size()) direct_table_.resize(std::size_t{slot} + 1);
+  direct_table_[slot] = static_cast<std::uint32_t>(entries_.size());
+  direct_span_ = slot + 1;
+}
+
+std::size_t EntryIndex::LookupBySearch(std::uint32_t offset) const {
   const auto it = std::lower_bound(
       entries_.begin(), entries_.end(), offset,
       [](const IndexedEntry& entry, std::uint32_t value) { return entry.offset < value; });

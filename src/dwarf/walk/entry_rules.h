@@ -1,5 +1,6 @@
 #pragma once
 // The rule tables of the entry conversion, shared by its files only.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,12 +26,24 @@ struct EntryPlace {
   std::size_t entry_index;
 };
 
+/// The decoded operation or encoding name of the value just read, which
+/// only the trace shows.
+void DescribeTracedValue(DebugInfoWalk& walk, AttributeRead& read);
 /// Reads one attribute at `pos` into `read` (value, decoded operation).
-std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read);
+/// (Inline: the entry conversion reads every attribute of its entries here.)
+inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
+  read.value.Clear();
+  read.op_text.clear();
+  pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
+  if (walk.run().tracing()) DescribeTracedValue(walk, read);
+  return pos;
+}
 /// The form a rule sees: the one actually read.
 inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
 
-/// The tag is one the entry rules act on (they touch record 0 and the unit).
+/// The tag is one the entry rules act on (they touch record 0 and the unit):
+/// exactly the tags of ApplyEntryRule's switch, which the conversion asks
+/// only for these.
 bool HasEntryRule(std::uint32_t tag);
 void ApplyEntryRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
 void ApplyTypeRule(DebugInfoWalk& walk, const EntryPlace& place, const AttributeRead& read);
@@ -73,9 +86,14 @@ RangeSpan RangesOf(const DebugInfoWalk& walk, std::uint32_t offset, std::uint32_
 bool DataMemberOffset(const DebugInfoWalk& walk, const AttributeRead& read, std::uint32_t& offset);
 /// The declaration lists `attribute` among its attribute/form pairs.
 bool HasAttribute(const Declaration& decl, std::uint32_t attribute);
-/// Traces the start of an entry met by a follow or a scan.
-void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
-                     std::size_t pos);
+/// Traces the start of an entry met by a follow or a scan. (Inline: every
+/// such entry asks, and only a trace writes.)
+void TraceEntryStartLine(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                         std::size_t pos);
+inline void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                            std::size_t pos) {
+  if (walk.run().tracing()) TraceEntryStartLine(walk, decl, code, pos);
+}
 
 // Names from the DWARF tree of C++ units.
 
@@ -90,6 +108,11 @@ void QualifyName(DebugInfoWalk& walk, const Declaration& decl);
 void AddStaticCopy(DebugInfoWalk& walk);
 
 /// The record the type rules write to, and a note that it was written.
-SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index);
+/// (Inline: the type rules call it for nearly every value they take.)
+inline SymbolRecord& TypedRecord(DebugInfoWalk& walk, std::size_t index) {
+  walk.records_touched = std::max(walk.records_touched, index);
+  walk.state.member_list_token = 0;  // the records no longer match a kept expansion
+  return walk.state.table[index];
+}
 
 }  // namespace quenmar::dwarf

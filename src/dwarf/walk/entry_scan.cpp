@@ -6,10 +6,9 @@
 
 namespace quenmar::dwarf {
 
-void TraceEntryStart(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
-                     std::size_t pos) {
+void TraceEntryStartLine(DebugInfoWalk& walk, const Declaration& decl, std::uint32_t code,
+                         std::size_t pos) {
   RunContext& run = walk.run();
-  if (!run.tracing()) return;
   std::string tag_name;
   TagName(run, tag_name, decl.tag);
   run.TraceFormat(&walk.file, "/++++++ Tag[%s] .debug_addrev entry[% 3d] [0x%04X]\n",
