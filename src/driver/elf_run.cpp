@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
@@ -17,12 +18,18 @@
 namespace quenmar {
 namespace {
 
-// QUENMAR_WALK_THREADS=1 keeps the .debug_info walk on one thread, as on a
-// machine of one processor. The files are the same either way; the tests
-// compare the two.
+// QUENMAR_WALK_THREADS=1 keeps the .debug_info walk on one thread, and the
+// line part on its one, as on a machine of one processor. The files are the
+// same either way; the tests compare the two.
 bool WalkHelperAllowed() {
   const char* value = std::getenv("QUENMAR_WALK_THREADS");
   return value == nullptr || std::string_view(value) != "1";
+}
+
+// The reader threads of the line part: one per processor unless the walk is
+// kept on one thread.
+unsigned LineReaderThreads(bool helper_allowed) {
+  return helper_allowed ? std::thread::hardware_concurrency() : 1;
 }
 
 // The open files of one ELF run; each closes when the run ends.
@@ -86,7 +93,9 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes
   // it instead of putting it on disk.
-  if (TraceStaysOff(run.options())) beside.emplace(run.options(), lines, names);
+  if (TraceStaysOff(run.options())) {
+    beside.emplace(run.options(), lines, names, LineReaderThreads(dwarf.helper_allowed));
+  }
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);

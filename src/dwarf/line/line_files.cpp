@@ -52,6 +52,14 @@ bool IncludeFileList::Append(const FileEntry& file) {
   return true;
 }
 
+void IncludeFileList::Remember(const FileEntry& file) {
+  if (FileEntry* listed = Find(file.file_name.view())) {
+    if (file.used_mark == kFileUsed) listed->used_mark = kFileUsed;
+    return;
+  }
+  Append(file);
+}
+
 bool HasSourceExtension(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   if (dot == std::string_view::npos) return false;
@@ -109,11 +117,7 @@ void LineFileWriter::WriteDirectoryName(std::string_view name) {
 
 void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
   if (run_.options().include_files == kOff) return;
-  if (FileEntry* listed = includes_.Find(file.file_name.view())) {
-    if (file.used_mark == kFileUsed) listed->used_mark = kFileUsed;
-    return;
-  }
-  includes_.Append(file);
+  includes_.Remember(file);
 }
 
 void LineFileWriter::EmitIncludeFileSequence(const FileEntry& entry) {

@@ -69,7 +69,6 @@ void SequenceEnds::Clear() {
   rereads_rows_.clear();
   rows_of_ = 0;
   programs_reread_ = 0;
-  next_ = 0;
 }
 
 void SequenceEnds::ScanEnds(const ByteReader& reader, const StandardLineHeader& header) {
@@ -158,9 +157,11 @@ void SequenceEnds::ScanRows(const ByteReader& reader, const StandardLineHeader& 
   rows_of_ = limit;
 }
 
-bool SequenceEnds::NextMeetsAnotherRow() {
-  const std::size_t sequence = next_++;
-  return sequence < meets_row_.size() && meets_row_[sequence];
+// Past the programs scanned, past every sequence: none of those meets a row.
+std::size_t SequenceEnds::FirstSequenceOf(std::size_t program) const {
+  if (program == 0) return 0;
+  if (program > program_limits_.size()) return sequences_.size();
+  return program_limits_[program - 1];
 }
 
 }  // namespace quenmar::dwarf

@@ -31,9 +31,14 @@ class SequenceEnds {
   /// The second reading, of every program in the same order (those that
   /// need none are stepped over unread).
   void ScanRows(const ByteReader& reader, const StandardLineHeader& header);
-  /// Whether the next sequence of the writing pass (counted in the same
+  /// Whether sequence `sequence` of the writing pass (counted in the same
   /// order) ends on another sequence's row; false past the scanned ones.
-  bool NextMeetsAnotherRow();
+  bool MeetsAnotherRow(std::size_t sequence) const {
+    return sequence < meets_row_.size() && meets_row_[sequence];
+  }
+  /// The number of the first sequence of the `program`-th program scanned
+  /// (from 0): the sequences of the programs before it.
+  std::size_t FirstSequenceOf(std::size_t program) const;
 
  private:
   friend class EndScan;
@@ -69,7 +74,21 @@ class SequenceEnds {
   std::vector<bool> rereads_rows_;
   std::uint32_t rows_of_ = 0;  // the sequence the second reading is in
   std::size_t programs_reread_ = 0;
-  std::size_t next_ = 0;  // the writing pass's next sequence
+};
+
+/// Where a writing pass stands in the sequences of SequenceEnds: each
+/// program read by DWARF's rules moves it on by its sequences, so a program
+/// decoded apart from the others starts at its own first sequence.
+class SequenceCursor {
+ public:
+  SequenceCursor(const SequenceEnds& ends, std::size_t next) : ends_(&ends), next_(next) {}
+  /// Whether the next sequence ends on another sequence's row.
+  bool NextMeetsAnotherRow() { return ends_->MeetsAnotherRow(next_++); }
+  std::size_t next() const { return next_; }
+
+ private:
+  const SequenceEnds* ends_;
+  std::size_t next_;
 };
 
 }  // namespace quenmar::dwarf
