@@ -13,8 +13,8 @@ constexpr std::string_view kSourceExtensions[] = {".c", ".s", ".asm", ".src"};
 
 // "<lead><name>\n". The name is C text: it ends at its first zero byte.
 void WriteNameLine(OutputFile& file, std::string_view lead, std::string_view name) {
-  TextLine line;
-  file.Write(line.Text(lead).Text(name.substr(0, name.find('\0'))).Char('\n').view());
+  file.Write(lead);
+  file.WriteLine(name.substr(0, name.find('\0')));
 }
 
 // "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table, a comment.

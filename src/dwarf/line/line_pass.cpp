@@ -78,7 +78,7 @@ std::size_t LinePass::ReadLineUnit(std::size_t unit_start) {
 std::size_t LinePass::ReadUnitsApart(std::size_t start, unsigned threads) {
   std::vector<PlannedLineUnit> plan = PlanUnits(start);
   if (plan.size() < 2) return start;
-  PlanSequences(plan);
+  PlanSequences(plan, threads);
   bool scan_start_reached = false;
   std::size_t pos = start;
   {
@@ -120,14 +120,14 @@ std::vector<PlannedLineUnit> LinePass::PlanUnits(std::size_t start) const {
   return plan;
 }
 
-void LinePass::PlanSequences(std::vector<PlannedLineUnit>& plan) {
+void LinePass::PlanSequences(std::vector<PlannedLineUnit>& plan, unsigned threads) {
   std::size_t programs = 0;
   for (PlannedLineUnit& unit : plan) {
     if (!StandardAt(unit.start)) {
       unit.first_sequence = sequence_ends_.FirstSequenceOf(programs);
       continue;
     }
-    if (!sequence_ends_read_) ScanSequenceEnds(unit.start);
+    if (!sequence_ends_read_) ScanSequenceEnds(unit.start, threads);
     unit.first_sequence = sequence_ends_.FirstSequenceOf(programs++);
   }
 }
@@ -160,18 +160,22 @@ void LinePass::ForEachStandardProgram(std::size_t from, Scan&& scan) {
 }
 
 // Sequences of vendor programs, and of programs before the first one read
-// by DWARF's rules, are not counted: their end rows keep their rules.
-void LinePass::ScanSequenceEnds(std::size_t from) {
+// by DWARF's rules, are not counted: their end rows keep their rules. The
+// first readings of the programs need nothing of one another; the second
+// ones, which mark the rows they meet, go in reading order.
+void LinePass::ScanSequenceEnds(std::size_t from, unsigned threads) {
   sequence_ends_read_ = true;
   sequence_ends_from_ = from;
   const ByteReader& reader = input_.reader;
-  ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
-    sequence_ends_.ScanEnds(reader, header);
+  std::vector<StandardLineHeader> headers;
+  ForEachStandardProgram(from, [&](const StandardLineHeader& header) { headers.push_back(header); });
+  std::vector<SequenceEnds::ProgramSequences> programs(headers.size());
+  ForEachOnThreads(headers.size(), threads, [&](std::size_t i) {
+    programs[i] = SequenceEnds::ReadProgramEnds(reader, headers[i]);
   });
+  for (const SequenceEnds::ProgramSequences& program : programs) sequence_ends_.AddProgram(program);
   sequence_ends_.Resolve();
-  ForEachStandardProgram(from, [&](const StandardLineHeader& header) {
-    sequence_ends_.ScanRows(reader, header);
-  });
+  for (const StandardLineHeader& header : headers) sequence_ends_.ScanRows(reader, header);
 }
 
 }  // namespace quenmar::dwarf

@@ -82,12 +82,13 @@ class LinePass {
   std::vector<PlannedLineUnit> PlanUnits(std::size_t start) const;
   /// Gives each planned unit its cursor in the sequence ends, scanning them
   /// from the first unit read by DWARF's rules.
-  void PlanSequences(std::vector<PlannedLineUnit>& plan);
+  void PlanSequences(std::vector<PlannedLineUnit>& plan, unsigned threads);
   /// Writes what a reader thread decoded as if read here.
   void TakeDecoded(const DecodedLineUnit& unit);
   /// Before the first program read by DWARF's rules: reads the sequence
-  /// ends of it and of every program after it up to the section's end.
-  void ScanSequenceEnds(std::size_t from);
+  /// ends of it and of every program after it up to the section's end,
+  /// their first readings on up to `threads` threads.
+  void ScanSequenceEnds(std::size_t from, unsigned threads = 1);
   /// Forgets the sequence ends and the cursor in them.
   void ClearSequenceEnds();
   /// Calls `scan` with the header of each such program from `from` on,

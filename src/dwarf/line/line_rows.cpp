@@ -73,7 +73,7 @@ void LineRowTable::FlushLineRows(RunContext& run, OutputFile& file) {
   for (const std::uint32_t line : pending_lines_) {
     Slot& slot = slots_[line];
     WriteLineRow(run, file, slot.address, slot.line);
-    if (!inline_delete) WriteFurther(run, file, slot);
+    if (!inline_delete && slot.first_further != kNoEntry) WriteFurther(run, file, slot);
     slot.address = 0;
     slot.line = 0;
   }

@@ -125,4 +125,22 @@ void LineUnitWorkers::RunReader() {
   }
 }
 
+void ForEachOnThreads(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t)>& body) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) body(i);
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < threads && i < count; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the calling thread takes what is left
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace quenmar::dwarf

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,5 +82,11 @@ class LineUnitWorkers {
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
+
+/// Calls `body` with every index below `count`, on the calling thread and up
+/// to `threads` - 1 more (those the system gives), each index once; returns
+/// when all are done.
+void ForEachOnThreads(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t)>& body);
 
 }  // namespace quenmar::dwarf

@@ -23,7 +23,7 @@ void RunProgram(const ByteReader& reader, const StandardLineHeader& header, Matr
 // The first reading: each sequence's end address and the span of its rows.
 class EndScan {
  public:
-  explicit EndScan(SequenceEnds& ends) : ends_(ends) {}
+  explicit EndScan(SequenceEnds::ProgramSequences& sequences) : sequences_(sequences) {}
   void Row(const StandardRegisters& regs) {
     current_.lowest = std::min(current_.lowest, regs.address);
     current_.highest = std::max(current_.highest, regs.address);
@@ -31,14 +31,14 @@ class EndScan {
   }
   void EndSequence(const StandardRegisters& regs) {
     current_.end = regs.address;
-    ends_.sequences_.push_back(current_);
+    sequences_.push_back(current_);
     current_ = SequenceEnds::Sequence{};
   }
   void FileChange(const StandardRegisters&) {}
   void DefineFile(const LineOp&) {}
 
  private:
-  SequenceEnds& ends_;
+  SequenceEnds::ProgramSequences& sequences_;
   SequenceEnds::Sequence current_;
 };
 
@@ -71,9 +71,16 @@ void SequenceEnds::Clear() {
   programs_reread_ = 0;
 }
 
-void SequenceEnds::ScanEnds(const ByteReader& reader, const StandardLineHeader& header) {
-  EndScan scan(*this);
+SequenceEnds::ProgramSequences SequenceEnds::ReadProgramEnds(const ByteReader& reader,
+                                                             const StandardLineHeader& header) {
+  ProgramSequences sequences;
+  EndScan scan(sequences);
   RunProgram(reader, header, scan);
+  return sequences;
+}
+
+void SequenceEnds::AddProgram(const ProgramSequences& sequences) {
+  sequences_.insert(sequences_.end(), sequences.begin(), sequences.end());
   program_limits_.push_back(static_cast<std::uint32_t>(sequences_.size()));
 }
 

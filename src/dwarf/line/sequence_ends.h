@@ -21,11 +21,20 @@ namespace quenmar::dwarf {
 /// function's first row). Only a sequence whose rows span another's end
 /// address without a row known there has its program read a second time.
 class SequenceEnds {
+  struct Sequence;
+
  public:
+  /// The sequences of one program after its first reading: programs can
+  /// have it apart from one another, each added in reading order.
+  using ProgramSequences = std::vector<Sequence>;
+
   /// Forgets every scanned sequence and starts counting again.
   void Clear();
   /// The first reading of a program.
-  void ScanEnds(const ByteReader& reader, const StandardLineHeader& header);
+  static ProgramSequences ReadProgramEnds(const ByteReader& reader,
+                                          const StandardLineHeader& header);
+  /// Counts the sequences of the next program read, after its first reading.
+  void AddProgram(const ProgramSequences& sequences);
   /// Once every program had its first reading: what the row spans settle.
   void Resolve();
   /// The second reading, of every program in the same order (those that
