@@ -30,12 +30,14 @@ bool DecodedAsStandard(const LineInput& input, std::uint32_t header_version,
   return std::binary_search(input.foreign_programs.begin(), input.foreign_programs.end(), offset);
 }
 
-void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file,
-                     unsigned threads) {
-  if (input.section_start == 0) return;
+std::size_t GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file,
+                            unsigned threads) {
+  if (input.section_start == 0) return 0;
   // A section reaching past the end of the file ends where the file ends.
   const std::size_t end = input.reader.ClampEnd(input.section_start, input.section_size);
-  LinePass(run, input, line_work_file).ReadSection(input.section_start, end, threads);
+  LinePass pass(run, input, line_work_file);
+  pass.ReadSection(input.section_start, end, threads);
+  return pass.units_read_apart();
 }
 
 LinePass::LinePass(RunContext& run, const LineInput& input, OutputFile& line_work_file)
@@ -47,6 +49,7 @@ void LinePass::ReadSection(std::size_t start, std::size_t end, unsigned threads)
   includes_.Clear();
   ClearSequenceEnds();
   section_end_ = end;
+  units_read_apart_ = 0;
   std::size_t pos = start;
   if (threads > 1 && !run_.tracing()) pos = ReadUnitsApart(start, threads);
   for (int ordinal = 0; pos < end; ++ordinal) {
@@ -88,6 +91,7 @@ std::size_t LinePass::ReadUnitsApart(std::size_t start, unsigned threads) {
       if (unit == nullptr || unit->start != pos || unit->first_sequence != cursor_.next()) break;
       if (sequence_ends_read_ && pos == sequence_ends_from_) scan_start_reached = true;
       TakeDecoded(*unit);
+      ++units_read_apart_;
       pos = unit->stop;
       workers.Release(k);
       if (file_.drops_entry_rows()) workers.PassDropsEntryRows();

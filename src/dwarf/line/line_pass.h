@@ -50,9 +50,10 @@ bool DecodedAsStandard(const LineInput& input, std::uint32_t header_version,
                        std::size_t unit_start);
 
 /// Decodes the .debug_line programs into the line work file; without a
-/// trace on up to `threads` reader threads, the file's bytes the same.
-void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file,
-                     unsigned threads = 1);
+/// trace on up to `threads` threads, the file's bytes the same. Returns how
+/// many units reader threads decoded.
+std::size_t GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file,
+                            unsigned threads = 1);
 
 /// One .debug_line pass: the include-file list and the sequence ends, which
 /// join the units of the section, and the reader of the units. Everything
@@ -70,6 +71,8 @@ class LinePass {
   /// Decodes every unit of the section [start, end) and, with -f, writes the
   /// row-less sequences of the files no unit used as its source file.
   void ReadSection(std::size_t start, std::size_t end, unsigned threads = 1);
+  /// The units of the last section that reader threads decoded.
+  std::size_t units_read_apart() const { return units_read_apart_; }
 
  private:
   /// Reads the unit at `unit_start` itself; returns where the next starts.
@@ -107,6 +110,7 @@ class LinePass {
   bool sequence_ends_read_ = false;
   std::size_t sequence_ends_from_ = 0;  // the unit they were scanned from
   std::size_t section_end_ = 0;
+  std::size_t units_read_apart_ = 0;
 };
 
 }  // namespace quenmar::dwarf
