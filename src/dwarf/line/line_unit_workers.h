@@ -30,7 +30,7 @@ struct PlannedLineUnit {
 class LineUnitWorkers {
  public:
   /// Runs of units decoded ahead of the one the pass takes, per reader thread.
-  static constexpr std::size_t kSlotsPerThread = 4;
+  static constexpr std::size_t kSlotsPerThread = 2;
   /// A run of units ends with the first unit that reaches this far past its
   /// start in the section.
   static constexpr std::size_t kRunBytes = std::size_t{64} << 10;
