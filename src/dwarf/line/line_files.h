@@ -109,9 +109,14 @@ class LineFileWriter {
                  IncludeFileSink& includes)
       : run_(run), file_(file), unit_(unit), includes_(includes) {}
 
+  /// The unit's tables were read (or changed): its source file is looked
+  /// for again.
+  void StartUnit() { source_known_ = false; }
   /// The directory and file lines of the unit's source file: the first file
   /// with a source extension, whatever `file_number` says; the number only
-  /// decides whether the over-index comment is written instead.
+  /// decides whether the over-index comment is written instead. The two
+  /// lines are made once per unit: a vendor program writes them again at
+  /// every sequence and file change.
   void EmitSourceFile(std::uint32_t file_number);
   /// The directory and file lines of file `file_number` itself, as a unit
   /// read by the DWARF rules names the file of its rows: "(null)" for a file
@@ -127,12 +132,19 @@ class LineFileWriter {
   void EmitIncludeFileSequence(const FileEntry& entry);
 
  private:
-  void WriteDirectoryName(std::string_view name);
+  void EmitDirectoryLineInto(OutputFile& out, int directory_index);
+  void WriteDirectoryName(OutputFile& out, std::string_view name);
+  /// Finds the unit's source file and makes its two lines.
+  void FindSourceFile();
 
   RunContext& run_;
   OutputFile& file_;
   LineUnitTables& unit_;
   IncludeFileSink& includes_;
+  bool source_known_ = false;
+  std::size_t source_index_ = 0;       // in unit_.files; its size when there is none
+  std::size_t files_when_found_ = 0;   // unit_.files.size() then
+  OutputFile source_lines_;            // in memory: the source file's two lines
 };
 
 }  // namespace quenmar::dwarf

@@ -33,6 +33,7 @@ std::size_t LineUnitReader::ReadVendorUnit(const LineUnitHeader& header) {
   const std::size_t files_start =
       ReadDirectoryTable(run_, file_, reader, header.directory_offset(), unit_);
   ReadFileTable(run_, file_, reader, files_start, unit_);
+  files_.StartUnit();
 
   return RunLineProgram(reader, SettingsFor(header), LineProgramOutput{run_, file_, rows_, files_},
                         header.program_start(), VendorProgramEnd(reader, header));
@@ -46,6 +47,7 @@ std::size_t LineUnitReader::ReadStandardUnit(std::size_t unit_start, SequenceCur
   unit_.Clear();
   ReadStandardTables(run_, file_, reader, header, LineStringSections{input_.line_str, input_.str},
                      unit_);
+  files_.StartUnit();
   RunStandardLineProgram(reader, header, unit_, LineProgramOutput{run_, file_, rows_, files_},
                          ends, header.program_start, header.unit_end);
   return header.unit_end;
