@@ -59,8 +59,8 @@ constexpr LineOpKind ClassifyByVersion(std::uint8_t opcode, std::uint32_t dwarf_
 
 // Every opcode's kind under one version, so that decoding an opcode costs a
 // lookup.
-constexpr std::array<LineOpKind, 256> KindsUnder(std::uint32_t dwarf_version) {
-  std::array<LineOpKind, 256> kinds{};
+constexpr LineOpKinds KindsUnder(std::uint32_t dwarf_version) {
+  LineOpKinds kinds{};
   for (std::size_t opcode = 0; opcode < kinds.size(); ++opcode) {
     kinds[opcode] = ClassifyByVersion(static_cast<std::uint8_t>(opcode), dwarf_version);
   }
@@ -69,12 +69,12 @@ constexpr std::array<LineOpKind, 256> KindsUnder(std::uint32_t dwarf_version) {
 
 }  // namespace
 
-LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) {
-  static constexpr std::array<LineOpKind, 256> kDwarf2 = KindsUnder(2);
-  static constexpr std::array<LineOpKind, 256> kDwarf3 = KindsUnder(3);
-  static constexpr std::array<LineOpKind, 256> kLater = KindsUnder(4);
-  if (dwarf_version > 3) return kLater[opcode];
-  return dwarf_version == 3 ? kDwarf3[opcode] : kDwarf2[opcode];
+const LineOpKinds& LineOpKindsUnder(std::uint32_t dwarf_version) {
+  static constexpr LineOpKinds kDwarf2 = KindsUnder(2);
+  static constexpr LineOpKinds kDwarf3 = KindsUnder(3);
+  static constexpr LineOpKinds kLater = KindsUnder(4);
+  if (dwarf_version > 3) return kLater;
+  return dwarf_version == 3 ? kDwarf3 : kDwarf2;
 }
 
 LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,

@@ -12,6 +12,12 @@ template <typename Matrix>
 void RunProgram(const ByteReader& reader, const StandardLineHeader& header, Matrix& matrix) {
   StandardLineMachine<Matrix> machine(header, matrix);
   for (std::size_t pos = header.program_start; pos < header.unit_end;) {
+    const std::uint8_t opcode = reader.U8(pos);
+    if (IsSpecialOpcode(opcode, header)) {
+      machine.ApplySpecialOpcode(opcode);
+      ++pos;
+      continue;
+    }
     const LineOp op = DecodeStandardLineOp(reader, pos, header);
     machine.Apply(op);
     pos = op.next;

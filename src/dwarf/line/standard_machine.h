@@ -34,6 +34,13 @@ class StandardLineMachine {
 
   const StandardRegisters& registers() const { return regs_; }
 
+  /// A special opcode: its advances and its row (the readers apply the
+  /// most frequent opcodes without decoding them into a LineOp).
+  void ApplySpecialOpcode(std::uint8_t opcode) {
+    ApplySpecial(opcode);
+    matrix_.Row(regs_);
+  }
+
   void Apply(const LineOp& op) {
     switch (op.kind) {
       case LineOpKind::kExtended:
@@ -59,8 +66,7 @@ class StandardLineMachine {
         ApplyConstAddPc();
         break;
       case LineOpKind::kSpecial:
-        ApplySpecial(op.opcode);
-        matrix_.Row(regs_);
+        ApplySpecialOpcode(op.opcode);
         break;
       case LineOpKind::kSetColumn:
       case LineOpKind::kSetIsa:

@@ -41,6 +41,12 @@ std::size_t StandardProgramRun::Run(std::size_t pos, std::size_t end) {
   out_.file.Write(kSequenceStartLine);
   out_.files.EmitFileInEffect(file_written_);
   while (pos < end) {
+    const std::uint8_t opcode = reader_.U8(pos);
+    if (IsSpecialOpcode(opcode, header_) && !out_.run.tracing()) {
+      machine_.ApplySpecialOpcode(opcode);  // nothing to trace
+      ++pos;
+      continue;
+    }
     const LineOp op = DecodeStandardLineOp(reader_, pos, header_);
     Apply(op);
     Trace(op);
