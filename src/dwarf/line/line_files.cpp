@@ -123,7 +123,8 @@ void LineFileWriter::EmitDirectoryLineInto(OutputFile& out, int directory_index)
   } else if (directory_index < 1) {
     WriteDirectoryName(out, "(null)");
   } else {
-    WriteDirectoryName(out, unit_.directories[static_cast<std::size_t>(directory_index) - 1].view());
+    const std::size_t index = static_cast<std::size_t>(directory_index) - 1;
+    WriteDirectoryName(out, unit_.directories[index].view());
   }
 }
 

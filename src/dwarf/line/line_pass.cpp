@@ -41,7 +41,10 @@ std::size_t GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile&
 }
 
 LinePass::LinePass(RunContext& run, const LineInput& input, OutputFile& line_work_file)
-    : run_(run), input_(input), file_(line_work_file), reader_(run, input, line_work_file, includes_) {}
+    : run_(run),
+      input_(input),
+      file_(line_work_file),
+      reader_(run, input, line_work_file, includes_) {}
 
 // The trace writes into the work file as it decodes: only a pass without
 // one reads units on reader threads.
@@ -109,15 +112,17 @@ void LinePass::TakeDecoded(const DecodedLineUnit& unit) {
   cursor_ = SequenceCursor(sequence_ends_, unit.next_sequence);
 }
 
-// A unit whose program stops before its unit_length says ends the plan:
-// the chain after it is not known without decoding it.
+// The next unit is expected where the unit_length ends this one (a vendor
+// program that runs past it is found when the pass takes the unit); a
+// length that does not reach past the unit's start ends the plan.
 std::vector<PlannedLineUnit> LinePass::PlanUnits(std::size_t start) const {
   const ByteReader& reader = input_.reader;
   std::vector<PlannedLineUnit> plan;
   for (std::size_t pos = start; pos < section_end_;) {
     plan.push_back(PlannedLineUnit{pos, 0});
-    const std::size_t next = StandardAt(pos) ? ReadStandardLineHeader(reader, pos).unit_end
-                                             : VendorProgramEnd(reader, ReadLineUnitHeader(reader, pos));
+    const std::size_t next = StandardAt(pos)
+                                 ? ReadStandardLineHeader(reader, pos).unit_end
+                                 : VendorProgramEnd(reader, ReadLineUnitHeader(reader, pos));
     if (next <= pos) break;
     pos = next;
   }
@@ -172,7 +177,8 @@ void LinePass::ScanSequenceEnds(std::size_t from, unsigned threads) {
   sequence_ends_from_ = from;
   const ByteReader& reader = input_.reader;
   std::vector<StandardLineHeader> headers;
-  ForEachStandardProgram(from, [&](const StandardLineHeader& header) { headers.push_back(header); });
+  ForEachStandardProgram(from,
+                         [&](const StandardLineHeader& header) { headers.push_back(header); });
   std::vector<SequenceEnds::ProgramSequences> programs(headers.size());
   ForEachOnThreads(headers.size(), threads, [&](std::size_t i) {
     programs[i] = SequenceEnds::ReadProgramEnds(reader, headers[i]);

@@ -42,8 +42,8 @@ struct ReaderState {
 
 }  // namespace
 
-// A run of units ends with the first unit that starts at least kRunBytes
-// past the run's first.
+// The next run starts with the first unit at least kRunBytes past the start
+// of the run's first unit.
 LineUnitWorkers::LineUnitWorkers(const ConvertOptions& options, const LineInput& input,
                                  const SequenceEnds& ends,
                                  const std::vector<PlannedLineUnit>& plan, unsigned threads)

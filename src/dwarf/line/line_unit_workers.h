@@ -31,8 +31,8 @@ class LineUnitWorkers {
  public:
   /// Runs of units decoded ahead of the one the pass takes, per reader thread.
   static constexpr std::size_t kSlotsPerThread = 2;
-  /// A run of units ends with the first unit that reaches this far past its
-  /// start in the section.
+  /// A run holds the units that start less than this far past the start of
+  /// its first unit in the section.
   static constexpr std::size_t kRunBytes = std::size_t{64} << 10;
 
   /// Starts `threads` reader threads on the plan (fewer when the system gives
