@@ -43,7 +43,7 @@ void DecodeExtended(const ByteReader& reader, LineOp& op) {
 
 LineOpKind ClassifyStandardUnitOpcode(std::uint8_t opcode, std::uint32_t opcode_base) {
   if (opcode == 0) return LineOpKind::kExtended;
-  if (opcode >= opcode_base) return LineOpKind::kSpecial;
+  if (IsSpecialOpcode(opcode, opcode_base)) return LineOpKind::kSpecial;
   if (opcode > kLastKnownStandardOpcode) return LineOpKind::kNothing;
   return ClassifyKnownStandardOpcode(opcode);
 }
