@@ -52,7 +52,7 @@ std::size_t ByteReader::ReadULEB128Long(std::uint32_t& dest, std::size_t pos) co
   return pos;
 }
 
-std::size_t ByteReader::ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
+std::size_t ByteReader::ReadSLEB128Long(std::int32_t& dest, std::size_t pos) const {
   std::uint32_t result = 0;
   unsigned shift = 0;
   std::uint8_t byte = 0;

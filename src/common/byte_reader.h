@@ -106,7 +106,14 @@ class ByteReader {
     }
     return ReadULEB128Long(dest, pos);
   }
-  std::size_t ReadSLEB128(std::int32_t& dest, std::size_t pos) const;
+  std::size_t ReadSLEB128(std::int32_t& dest, std::size_t pos) const {
+    if (pos < image_.size() && image_[pos] < 0x80) {  // most line advances take one byte
+      const int value = image_[pos];
+      dest = (value & 0x40) != 0 ? value - 0x80 : value;
+      return pos + 1;
+    }
+    return ReadSLEB128Long(dest, pos);
+  }
 
   /// Convenience forms that return the value.
   std::uint32_t U16At(std::size_t pos) const { std::uint32_t v = 0; ReadU16(v, pos); return v; }
@@ -124,6 +131,7 @@ class ByteReader {
   std::size_t ReadU16Near(std::uint32_t& dest, std::size_t pos) const;
   std::size_t ReadU32Near(std::uint32_t& dest, std::size_t pos) const;
   std::size_t ReadULEB128Long(std::uint32_t& dest, std::size_t pos) const;
+  std::size_t ReadSLEB128Long(std::int32_t& dest, std::size_t pos) const;
 
   std::span<const std::uint8_t> image_;
   std::uint32_t order_ = kBigEndianFlag;

@@ -59,6 +59,16 @@ class OutputFile {
     }
     WriteAny(text);
   }
+  /// Writes the text and a line end, as Write does the text with "\n" after
+  /// it: a text without line feeds goes in as it stands, with no byte loop.
+  void WriteLine(std::string_view text) {
+    if (!text.empty() && std::memchr(text.data(), '\n', text.size()) != nullptr) {
+      Write(text);
+    } else {
+      WriteCrLfText(text);
+    }
+    WriteCrLfText("\r\n");
+  }
   /// Writes a block whose line ends are CR LF already, byte for byte.
   void Write(const CrLfText& block) { WriteCrLfText(block.view()); }
   /// Writes an entry row of the line work file, "+0x%08X % 5u\n"; a file

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "common/output_headers.h"
 #include "driver/line_file_finisher.h"
@@ -19,10 +20,10 @@
 namespace quenmar {
 namespace {
 
-// QUENMAR_WALK_THREADS=N gives the .debug_info walk N threads (1 keeps it on
-// one, as on a machine of one processor); by default it takes the
-// processors the run may use. The files are the same either way; the tests
-// compare them.
+// QUENMAR_WALK_THREADS=N gives the .debug_info walk N threads, and the line
+// part N reader threads (1 keeps each on one, as on a machine of one
+// processor); by default they take the processors the run may use. The
+// files are the same either way; the tests compare them.
 unsigned WalkThreads() {
   const char* value = std::getenv("QUENMAR_WALK_THREADS");
   if (value != nullptr) {
@@ -96,7 +97,9 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes
   // it instead of putting it on disk.
-  if (TraceStaysOff(run.options())) beside.emplace(run.options(), lines, names);
+  if (TraceStaysOff(run.options())) {
+    beside.emplace(run.options(), lines, names, dwarf.walk_threads);
+  }
   if (run.options().no_locals == kOff) {
     run.PutMessage("GetDebugLocAll()\n");
     dwarf::GetDebugLocAll(dwarf, out.symbol);

@@ -50,7 +50,12 @@ void WriteMarkedLine(OutputFile& file, std::string_view line, GroupMark mark) {
   if (line.empty()) return;
   const char first = MarkedFirst(line, mark);
   file.Write(std::string_view(&first, 1));
-  file.Write(line.substr(1));
+  const std::string_view rest = line.substr(1);
+  if (rest.ends_with('\n')) {
+    file.WriteLine(rest.substr(0, rest.size() - 1));
+  } else {
+    file.Write(rest);
+  }
 }
 
 // The entry form follows the first character of the file line as written.
@@ -91,6 +96,35 @@ std::uint32_t ReadEntryLineNumber(std::string_view text) {
   const std::size_t address_end = SkipWord(text, SkipSeparators(text, 0));
   const std::size_t start = SkipSeparators(text, address_end);
   return ReadDecimal(text.substr(start, SkipWord(text, start) - start));
+}
+
+LineTextStore::~LineTextStore() {
+  for (const Chunk& chunk : chunks_) allocator_.deallocate(chunk.base, chunk.size);
+}
+
+// A line that does not fit in the rest of the chunk starts the next one
+// (one of its own size when it is longer than a chunk).
+LineText LineTextStore::Keep(std::string_view line) {
+  if (line.empty()) return {};
+  if (chunks_.empty() || chunks_[current_].size - used_ < line.size()) {
+    if (!chunks_.empty()) ++current_;
+    while (current_ < chunks_.size() && chunks_[current_].size < line.size()) ++current_;
+    if (current_ >= chunks_.size()) {
+      const std::size_t size = std::max(kChunkBytes, line.size());
+      chunks_.push_back(Chunk{allocator_.allocate(size), size});
+      current_ = chunks_.size() - 1;
+    }
+    used_ = 0;
+  }
+  char* at = chunks_[current_].base + used_;
+  std::copy(line.begin(), line.end(), at);
+  used_ += line.size();
+  return LineText{at, line.size()};
+}
+
+void LineTextStore::clear() {
+  current_ = 0;
+  used_ = 0;
 }
 
 void LineEntryPools::Clear() {

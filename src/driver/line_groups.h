@@ -20,11 +20,40 @@ enum class GroupMark : std::uint8_t {
   kOtherFile = 0x33,  // -i: a different file inside the sequence
 };
 
-/// Where a directory or file line stands in the text store of its groups.
+/// A directory or file line in the text store of its groups.
 struct LineText {
-  std::size_t offset = 0;
+  const char* data = nullptr;
   std::size_t size = 0;
   bool empty() const { return size == 0; }
+  std::string_view view() const { return {data, size}; }
+};
+
+/// The directory and file lines of the groups, one after another in chunks
+/// of large-block memory that never move: a store that grew by doubling
+/// would copy tens of megabytes into fresh pages at every step.
+class LineTextStore {
+ public:
+  LineTextStore() = default;
+  ~LineTextStore();
+  LineTextStore(const LineTextStore&) = delete;
+  LineTextStore& operator=(const LineTextStore&) = delete;
+
+  LineText Keep(std::string_view line);
+  /// Forgets every line; the chunks are kept for the lines to come.
+  void clear();
+
+ private:
+  static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+
+  struct Chunk {
+    char* base = nullptr;
+    std::size_t size = 0;
+  };
+
+  platform::LargeBlockAllocator<char> allocator_;
+  std::vector<Chunk> chunks_;
+  std::size_t current_ = 0;  // the chunk being filled, when there is one
+  std::size_t used_ = 0;     // of it
 };
 
 /// One file line of the line work file with the directory line before it
@@ -41,16 +70,10 @@ struct LineGroup {
 /// after another in one text store, so a group costs no allocation of its own.
 struct LineGroups {
   ChunkedList<LineGroup> list;
-  std::basic_string<char, std::char_traits<char>, platform::LargeBlockAllocator<char>> texts;
+  LineTextStore texts;
 
-  std::string_view Text(LineText where) const {
-    return std::string_view(texts).substr(where.offset, where.size);
-  }
-  LineText Keep(std::string_view line) {
-    const LineText where{texts.size(), line.size()};
-    texts.append(line);
-    return where;
-  }
+  std::string_view Text(LineText where) const { return where.view(); }
+  LineText Keep(std::string_view line) { return texts.Keep(line); }
   /// Keeps `line` unless it repeats the text at `last`, which it then shares:
   /// the groups of a unit mostly repeat one directory and one file line.
   LineText KeepUnlessRepeated(std::string_view line, LineText last) {

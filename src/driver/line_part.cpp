@@ -12,8 +12,8 @@
 namespace quenmar {
 
 LinePartThread::LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
-                               const OutputFileSet& names)
-    : options_(options), input_(input), names_(names) {
+                               const OutputFileSet& names, unsigned threads)
+    : options_(options), input_(input), names_(names), threads_(threads) {
   try {
     thread_ = std::thread([this] { outcome_ = Run(); });
   } catch (const std::system_error&) {
@@ -42,7 +42,7 @@ LinePartOutcome LinePartThread::Run() {
   OutputFile line_work;
   line_work.CreateReadBack(*builder);
   WriteLineFileHeader(line_work, options_);
-  dwarf::GetDebugLineAll(run, input_, line_work);
+  dwarf::GetDebugLineAll(run, input_, line_work, threads_);
   line_work.Close();
   builder->Finish();
   OutputFile line_file;

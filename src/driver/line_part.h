@@ -24,11 +24,14 @@ struct LinePartOutcome {
 /// symbol and nothing of the walk (their version is known before it), so
 /// the thread starts as soon as the sections are known, while the run still
 /// reads the location lists and the symbol table. When the system gives no
-/// second thread, Finish runs the line part.
+/// second thread, Finish runs the line part. The programs are decoded on up
+/// to `threads` reader threads (one: on the line part's own), the files the
+/// same whatever the count.
 class LinePartThread {
  public:
   LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
-                 const OutputFileSet& names);
+                 const OutputFileSet& names,
+                 unsigned threads = std::thread::hardware_concurrency());
   ~LinePartThread();
   LinePartThread(const LinePartThread&) = delete;
   LinePartThread& operator=(const LinePartThread&) = delete;
@@ -42,6 +45,7 @@ class LinePartThread {
   ConvertOptions options_;
   dwarf::LineInput input_;
   const OutputFileSet& names_;
+  unsigned threads_;
   LinePartOutcome outcome_;
   std::thread thread_;
 };

@@ -47,7 +47,7 @@ std::string LinePassHarness::Run(const std::vector<std::uint8_t>& debug_line) {
   RunContext run(run_options, channel);
   OutputFile file;
   file.CreateInMemory();
-  dwarf::GetDebugLineAll(run, input, file);
+  units_read_apart = dwarf::GetDebugLineAll(run, input, file, threads);
   counters = run.counters();
   return file.contents();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,10 +26,13 @@ struct LinePassHarness {
   bool named_by_foreign_units = false;
   /// Overrides the section header's size (bad input).
   std::optional<std::uint32_t> section_size;
+  /// The pass's threads: more than one reads units on reader threads.
+  unsigned threads = 1;
 
   // After Run.
   std::string console;
   RunCounters counters;
+  std::size_t units_read_apart = 0;
 
   /// The bytes of the line work file the pass wrote.
   std::string Run(const std::vector<std::uint8_t>& debug_line);

@@ -13,8 +13,8 @@ constexpr std::string_view kSourceExtensions[] = {".c", ".s", ".asm", ".src"};
 
 // "<lead><name>\n". The name is C text: it ends at its first zero byte.
 void WriteNameLine(OutputFile& file, std::string_view lead, std::string_view name) {
-  TextLine line;
-  file.Write(line.Text(lead).Text(name.substr(0, name.find('\0'))).Char('\n').view());
+  file.Write(lead);
+  file.WriteLine(name.substr(0, name.find('\0')));
 }
 
 // "/****  <what>(%d) Regs(%d)\n": an index beyond the unit's table, a comment.
@@ -52,6 +52,14 @@ bool IncludeFileList::Append(const FileEntry& file) {
   return true;
 }
 
+void IncludeFileList::Remember(const FileEntry& file) {
+  if (FileEntry* listed = Find(file.file_name.view())) {
+    if (file.used_mark == kFileUsed) listed->used_mark = kFileUsed;
+    return;
+  }
+  Append(file);
+}
+
 bool HasSourceExtension(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   if (dot == std::string_view::npos) return false;
@@ -68,14 +76,27 @@ void LineFileWriter::EmitSourceFile(std::uint32_t file_number) {
                        static_cast<int>(unit_.files.size()));
     return;
   }
-  for (FileEntry& file : unit_.files) {
-    if (!HasSourceExtension(file.file_name.view())) continue;
-    EmitDirectoryLine(static_cast<std::int8_t>(file.directory_index));
-    WriteNameLine(file_, kFileLineLead, file.file_name.view());
-    file.used_mark = kFileUsed;
-    RememberIncludeFile(file);
-    return;
+  if (!source_known_ || files_when_found_ != unit_.files.size()) FindSourceFile();
+  if (source_index_ >= unit_.files.size()) return;
+  FileEntry& file = unit_.files[source_index_];
+  file_.WriteCrLfText(source_lines_.contents());
+  file.used_mark = kFileUsed;
+  RememberIncludeFile(file);
+}
+
+void LineFileWriter::FindSourceFile() {
+  source_known_ = true;
+  files_when_found_ = unit_.files.size();
+  source_index_ = 0;
+  while (source_index_ < unit_.files.size() &&
+         !HasSourceExtension(unit_.files[source_index_].file_name.view())) {
+    ++source_index_;
   }
+  source_lines_.CreateInMemory();
+  if (source_index_ >= unit_.files.size()) return;
+  const FileEntry& file = unit_.files[source_index_];
+  EmitDirectoryLineInto(source_lines_, static_cast<std::int8_t>(file.directory_index));
+  WriteNameLine(source_lines_, kFileLineLead, file.file_name.view());
 }
 
 void LineFileWriter::EmitFileInEffect(std::uint32_t file_number) {
@@ -85,40 +106,41 @@ void LineFileWriter::EmitFileInEffect(std::uint32_t file_number) {
                        static_cast<int>(unit_.files.size()));
     return;
   }
-  WriteDirectoryName(file->directory_name.empty() ? "(null)" : file->directory_name.view());
+  WriteDirectoryName(file_, file->directory_name.empty() ? "(null)" : file->directory_name.view());
   WriteNameLine(file_, kFileLineLead, file->file_name.view());
   file->used_mark = kFileUsed;
   RememberIncludeFile(*file);
 }
 
 void LineFileWriter::EmitDirectoryLine(int directory_index) {
+  EmitDirectoryLineInto(file_, directory_index);
+}
+
+void LineFileWriter::EmitDirectoryLineInto(OutputFile& out, int directory_index) {
   const int count = static_cast<int>(unit_.directories.size());
   if (directory_index > count) {
-    WriteOverIndexLine(file_, "DirNameOverIndex", directory_index, count);
+    WriteOverIndexLine(out, "DirNameOverIndex", directory_index, count);
   } else if (directory_index < 1) {
-    WriteDirectoryName("(null)");
+    WriteDirectoryName(out, "(null)");
   } else {
-    WriteDirectoryName(unit_.directories[static_cast<std::size_t>(directory_index) - 1].view());
+    const std::size_t index = static_cast<std::size_t>(directory_index) - 1;
+    WriteDirectoryName(out, unit_.directories[index].view());
   }
 }
 
 // With -r the directory lines stay in the file as comments for the viewer.
-void LineFileWriter::WriteDirectoryName(std::string_view name) {
-  WriteNameLine(file_, run_.DirectoryInfoWanted() ? kDirectoryLineLead : kCommentLineLead, name);
+void LineFileWriter::WriteDirectoryName(OutputFile& out, std::string_view name) {
+  WriteNameLine(out, run_.DirectoryInfoWanted() ? kDirectoryLineLead : kCommentLineLead, name);
 }
 
 void LineFileWriter::RememberIncludeFile(const FileEntry& file) {
   if (run_.options().include_files == kOff) return;
-  if (FileEntry* listed = includes_.Find(file.file_name.view())) {
-    if (file.used_mark == kFileUsed) listed->used_mark = kFileUsed;
-    return;
-  }
-  includes_.Append(file);
+  includes_.Remember(file);
 }
 
 void LineFileWriter::EmitIncludeFileSequence(const FileEntry& entry) {
   file_.Write(kSequenceStartLine);
-  if (!entry.directory_name.empty()) WriteDirectoryName(entry.directory_name.view());
+  if (!entry.directory_name.empty()) WriteDirectoryName(file_, entry.directory_name.view());
   if (!entry.file_name.empty()) WriteNameLine(file_, kFileLineLead, entry.file_name.view());
   file_.Write(kSequenceEndLine);
 }

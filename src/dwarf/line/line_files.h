@@ -54,12 +54,24 @@ struct LineUnitTables {
   std::uint32_t first_file_number = 1;
 };
 
+/// Where the files that units name go with -f, in the order they are named.
+class IncludeFileSink {
+ public:
+  virtual void Remember(const FileEntry& file) = 0;
+
+ protected:
+  ~IncludeFileSink() = default;
+};
+
 /// The files that the units of one pass named, for the row-less sequences
 /// of -f that tell the viewer about include files.
-class IncludeFileList {
+class IncludeFileList final : public IncludeFileSink {
  public:
   IncludeFileList() { entries_.reserve(kMaxIncludeFiles); }
   void Clear() { entries_.clear(); }
+  /// Adds the file to the list, or carries its used mark over to the entry
+  /// of the same name.
+  void Remember(const FileEntry& file) override;
   /// The entry whose name begins with `name` (letter case ignored) and ends
   /// there or at a blank, control character or byte of 0x80 and above.
   FileEntry* Find(std::string_view name);
@@ -71,6 +83,21 @@ class IncludeFileList {
   std::vector<FileEntry> entries_;
 };
 
+/// The files one unit named, kept in their order for the list of the pass:
+/// a unit decoded apart from the others hands them over in unit order.
+class IncludeFileLog final : public IncludeFileSink {
+ public:
+  void Remember(const FileEntry& file) override { files_.push_back(file); }
+  void Clear() { files_.clear(); }
+  void HandTo(IncludeFileList& list) const {
+    for (const FileEntry& file : files_) list.Remember(file);
+  }
+  void Swap(IncludeFileLog& other) { files_.swap(other.files_); }
+
+ private:
+  std::vector<FileEntry> files_;
+};
+
 /// True when the text from the last "." of `file_name` is ".c", ".s",
 /// ".asm" or ".src" (letter case ignored, optionally followed by a word end).
 bool HasSourceExtension(std::string_view file_name);
@@ -79,12 +106,17 @@ bool HasSourceExtension(std::string_view file_name);
 class LineFileWriter {
  public:
   LineFileWriter(RunContext& run, OutputFile& file, LineUnitTables& unit,
-                 IncludeFileList& includes)
+                 IncludeFileSink& includes)
       : run_(run), file_(file), unit_(unit), includes_(includes) {}
 
+  /// The unit's tables were read (or changed): its source file is looked
+  /// for again.
+  void StartUnit() { source_known_ = false; }
   /// The directory and file lines of the unit's source file: the first file
   /// with a source extension, whatever `file_number` says; the number only
-  /// decides whether the over-index comment is written instead.
+  /// decides whether the over-index comment is written instead. The two
+  /// lines are made once per unit: a vendor program writes them again at
+  /// every sequence and file change.
   void EmitSourceFile(std::uint32_t file_number);
   /// The directory and file lines of file `file_number` itself, as a unit
   /// read by the DWARF rules names the file of its rows: "(null)" for a file
@@ -94,19 +126,25 @@ class LineFileWriter {
   /// "-****  name" (or "/****  name" with -r), "(null)" below 1, the
   /// over-index comment beyond the unit's directories.
   void EmitDirectoryLine(int directory_index);
-  /// With -f: adds the file to the include list, or carries its used mark
-  /// over to the entry of the same name.
+  /// With -f: hands the file to the include list.
   void RememberIncludeFile(const FileEntry& file);
   /// A sequence without rows that names one include file.
   void EmitIncludeFileSequence(const FileEntry& entry);
 
  private:
-  void WriteDirectoryName(std::string_view name);
+  void EmitDirectoryLineInto(OutputFile& out, int directory_index);
+  void WriteDirectoryName(OutputFile& out, std::string_view name);
+  /// Finds the unit's source file and makes its two lines.
+  void FindSourceFile();
 
   RunContext& run_;
   OutputFile& file_;
   LineUnitTables& unit_;
-  IncludeFileList& includes_;
+  IncludeFileSink& includes_;
+  bool source_known_ = false;
+  std::size_t source_index_ = 0;       // in unit_.files; its size when there is none
+  std::size_t files_when_found_ = 0;   // unit_.files.size() then
+  OutputFile source_lines_;            // in memory: the source file's two lines
 };
 
 }  // namespace quenmar::dwarf

@@ -5,7 +5,7 @@
 namespace quenmar::dwarf {
 namespace {
 
-LineOpKind ClassifyStandardOpcode(std::uint8_t opcode) {
+constexpr LineOpKind ClassifyStandardOpcode(std::uint8_t opcode) {
   switch (opcode) {
     case 0: return LineOpKind::kExtended;
     case kLnsCopy: return LineOpKind::kCopy;
@@ -43,9 +43,7 @@ void DecodeExtended(const ByteReader& reader, LineOp& op, std::size_t pos,
   op.next = op.sub_start + op.operand;
 }
 
-}  // namespace
-
-LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) {
+constexpr LineOpKind ClassifyByVersion(std::uint8_t opcode, std::uint32_t dwarf_version) {
   if (opcode <= kLnsFixedAdvancePc) {
     if (dwarf_version > 3 && opcode >= kLnsNegateStmt && opcode != kLnsFixedAdvancePc) {
       return LineOpKind::kNothing;
@@ -59,12 +57,33 @@ LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) 
   return LineOpKind::kSpecial;
 }
 
+// Every opcode's kind under one version, so that decoding an opcode costs a
+// lookup.
+constexpr LineOpKinds KindsUnder(std::uint32_t dwarf_version) {
+  LineOpKinds kinds{};
+  for (std::size_t opcode = 0; opcode < kinds.size(); ++opcode) {
+    kinds[opcode] = ClassifyByVersion(static_cast<std::uint8_t>(opcode), dwarf_version);
+  }
+  return kinds;
+}
+
+}  // namespace
+
+const LineOpKinds& LineOpKindsUnder(std::uint32_t dwarf_version) {
+  static constexpr LineOpKinds kDwarf2 = KindsUnder(2);
+  static constexpr LineOpKinds kDwarf3 = KindsUnder(3);
+  static constexpr LineOpKinds kLater = KindsUnder(4);
+  if (dwarf_version > 3) return kLater;
+  return dwarf_version == 3 ? kDwarf3 : kDwarf2;
+}
+
 LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
                     std::uint32_t address_size) {
   LineOp op;
   op.opcode = reader.U8(pos);
   op.kind = ClassifyLineOpcode(op.opcode, dwarf_version);
   op.next = pos + 1;
+  if (op.kind == LineOpKind::kSpecial) return op;  // the most frequent opcodes have no operand
   if (op.kind == LineOpKind::kExtended) {
     DecodeExtended(reader, op, op.next, address_size);
   } else {

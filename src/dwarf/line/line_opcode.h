@@ -26,7 +26,13 @@ enum class LineOpKind {
   kSpecial,
 };
 
-LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version);
+/// The kinds of all 256 opcodes under one DWARF version.
+using LineOpKinds = std::array<LineOpKind, 256>;
+const LineOpKinds& LineOpKindsUnder(std::uint32_t dwarf_version);
+
+inline LineOpKind ClassifyLineOpcode(std::uint8_t opcode, std::uint32_t dwarf_version) {
+  return LineOpKindsUnder(dwarf_version)[opcode];
+}
 
 /// One decoded opcode with its operands.
 struct LineOp {

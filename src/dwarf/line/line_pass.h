@@ -11,6 +11,9 @@
 #include "dwarf/line/line_files.h"
 #include "dwarf/line/line_program.h"
 #include "dwarf/line/line_rows.h"
+#include "dwarf/line/decoded_line_unit.h"
+#include "dwarf/line/line_unit_reader.h"
+#include "dwarf/line/line_unit_workers.h"
 #include "dwarf/line/sequence_ends.h"
 #include "elf/elf_file.h"
 
@@ -46,46 +49,68 @@ LineInput LineInputFor(const ByteReader& reader, const elf::ElfFile& elf, const 
 bool DecodedAsStandard(const LineInput& input, std::uint32_t header_version,
                        std::size_t unit_start);
 
-/// Decodes the .debug_line programs into the line work file.
-void GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file);
+/// Decodes the .debug_line programs into the line work file; without a
+/// trace on up to `threads` threads, the file's bytes the same. Returns how
+/// many units reader threads decoded.
+std::size_t GetDebugLineAll(RunContext& run, const LineInput& input, OutputFile& line_work_file,
+                            unsigned threads = 1);
 
-/// The state of one .debug_line pass: the row table, the tables of the unit
-/// being read and the include-file list. Everything lives for one pass, so
-/// a second conversion in the same process starts from nothing.
+/// One .debug_line pass: the include-file list and the sequence ends, which
+/// join the units of the section, and the reader of the units. Everything
+/// lives for one pass, so a second conversion in the same process starts
+/// from nothing.
+///
+/// With reader threads, the units are decoded apart where the unit_length
+/// chain of their headers puts them and written in unit order; a unit whose
+/// program stops elsewhere, or whose sequences are not counted as planned,
+/// ends that, and the pass reads the rest itself.
 class LinePass {
  public:
   LinePass(RunContext& run, const LineInput& input, OutputFile& line_work_file);
 
   /// Decodes every unit of the section [start, end) and, with -f, writes the
   /// row-less sequences of the files no unit used as its source file.
-  void ReadSection(std::size_t start, std::size_t end);
-  /// Reads the unit header and tables at `unit_start` and runs its program.
-  /// Returns where the program's decoding stopped: the next unit starts there.
-  std::size_t ReadLineUnit(std::size_t unit_start);
+  void ReadSection(std::size_t start, std::size_t end, unsigned threads = 1);
+  /// The units of the last section that reader threads decoded.
+  std::size_t units_read_apart() const { return units_read_apart_; }
 
  private:
-  std::size_t ReadVendorUnit(const LineUnitHeader& header);
-  std::size_t ReadStandardUnit(std::size_t unit_start);
-  LineProgramSettings SettingsFor(const LineUnitHeader& header);
+  /// Reads the unit at `unit_start` itself; returns where the next starts.
+  std::size_t ReadLineUnit(std::size_t unit_start);
+  /// Reads units on `threads` - 1 reader threads from `start` on, the pass
+  /// writing what they decoded; returns where the pass
+  /// goes on by itself (the section's end when every unit was read).
+  std::size_t ReadUnitsApart(std::size_t start, unsigned threads);
+  /// The units along the unit_length chain from `start`.
+  std::vector<PlannedLineUnit> PlanUnits(std::size_t start) const;
+  /// Gives each planned unit its cursor in the sequence ends, scanning them
+  /// from the first unit read by DWARF's rules.
+  void PlanSequences(std::vector<PlannedLineUnit>& plan, unsigned threads);
+  /// Writes what a reader thread decoded as if read here.
+  void TakeDecoded(const DecodedLineUnit& unit);
   /// Before the first program read by DWARF's rules: reads the sequence
-  /// ends of it and of every program after it up to the section's end.
-  void ScanSequenceEnds(std::size_t from);
+  /// ends of it and of every program after it up to the section's end,
+  /// their first readings on up to `threads` threads.
+  void ScanSequenceEnds(std::size_t from, unsigned threads = 1);
+  /// Forgets the sequence ends and the cursor in them.
+  void ClearSequenceEnds();
   /// Calls `scan` with the header of each such program from `from` on,
   /// stepping over the others as ReadLineUnit does.
   template <typename Scan>
   void ForEachStandardProgram(std::size_t from, Scan&& scan);
+  bool StandardAt(std::size_t unit_start) const;
 
   RunContext& run_;
   const LineInput& input_;
   OutputFile& file_;
-  LineRowTable rows_;
-  LineUnitTables unit_;
   IncludeFileList includes_;
-  LineFileWriter files_;
-  SpecialStepTable special_steps_;
+  LineUnitReader reader_;
   SequenceEnds sequence_ends_;
+  SequenceCursor cursor_{sequence_ends_, 0};
   bool sequence_ends_read_ = false;
+  std::size_t sequence_ends_from_ = 0;  // the unit they were scanned from
   std::size_t section_end_ = 0;
+  std::size_t units_read_apart_ = 0;
 };
 
 }  // namespace quenmar::dwarf

@@ -20,14 +20,17 @@ class LineProgramRun {
  public:
   LineProgramRun(const ByteReader& reader, const LineProgramSettings& settings,
                  LineProgramOutput out)
-      : reader_(reader), settings_(settings), out_(out) {}
+      : reader_(reader),
+        settings_(settings),
+        out_(out),
+        kinds_(LineOpKindsUnder(settings.dwarf_version)) {}
 
   std::size_t Run(std::size_t pos, std::size_t end);
 
  private:
   void Apply(const LineOp& op);
   void ApplyExtended(const LineOp& op);
-  void ApplySpecial(const LineOp& op);
+  void ApplySpecial(std::uint8_t opcode, LineOpKind kind);
   void AdvanceLine(std::int32_t delta) {
     regs_.line = static_cast<std::int32_t>(static_cast<std::uint32_t>(regs_.line) +
                                            static_cast<std::uint32_t>(delta));
@@ -39,6 +42,7 @@ class LineProgramRun {
   const ByteReader& reader_;
   const LineProgramSettings& settings_;
   LineProgramOutput out_;
+  const LineOpKinds& kinds_;
   LineRegisters regs_;
   SpecialStep last_step_;
 };
@@ -47,6 +51,15 @@ std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
   out_.file.Write(kSequenceStartLine);
   out_.files.EmitSourceFile(1);
   while (pos < end) {
+    // Most opcodes are special ones, a single byte: applied here without
+    // decoding them into a LineOp (there is nothing to trace).
+    const std::uint8_t opcode = reader_.U8(pos);
+    if (kinds_[opcode] == LineOpKind::kSpecial && !out_.run.tracing()) {
+      ApplySpecial(opcode, LineOpKind::kSpecial);
+      regs_.previous_opcode = opcode;
+      ++pos;
+      continue;
+    }
     const LineOp op = DecodeLineOp(reader_, pos, settings_.dwarf_version, settings_.address_size);
     Apply(op);
     Trace(op);
@@ -81,7 +94,7 @@ void LineProgramRun::Apply(const LineOp& op) {
       break;
     case LineOpKind::kConstAddPc:
     case LineOpKind::kSpecial:
-      ApplySpecial(op);
+      ApplySpecial(op.opcode, op.kind);
       break;
     case LineOpKind::kSetColumn:
     case LineOpKind::kSetIsa:
@@ -102,12 +115,12 @@ void LineProgramRun::ApplyExtended(const LineOp& op) {
 
 // Outside RX, a special opcode that does not follow an extended opcode also
 // records its new line at the address before the advance.
-void LineProgramRun::ApplySpecial(const LineOp& op) {
-  last_step_ = (*settings_.special_steps)[op.opcode];
+void LineProgramRun::ApplySpecial(std::uint8_t opcode, LineOpKind kind) {
+  last_step_ = (*settings_.special_steps)[opcode];
   AdvanceLine(last_step_.line_delta);
-  if (!settings_.rx_target && op.opcode >= 10 && regs_.previous_opcode != 0) Record();
+  if (!settings_.rx_target && opcode >= 10 && regs_.previous_opcode != 0) Record();
   regs_.address += static_cast<std::uint32_t>(last_step_.address_delta);
-  if (op.kind == LineOpKind::kSpecial) Record();
+  if (kind == LineOpKind::kSpecial) Record();
 }
 
 void LineProgramRun::Trace(const LineOp& op) {

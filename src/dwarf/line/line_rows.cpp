@@ -1,7 +1,9 @@
 #include "dwarf/line/line_rows.h"
 
 #include <algorithm>
+#include <new>
 
+#include "platform/large_block.h"
 
 namespace quenmar::dwarf {
 
@@ -12,9 +14,13 @@ void WriteLineRow(RunContext& run, OutputFile& file, std::uint32_t address, std:
   run.CountLine();
 }
 
-LineRowTable::LineRowTable() : slots_(kLineSlots) {
+LineRowTable::LineRowTable()
+    : slots_(static_cast<Slot*>(platform::MapLargeBlock(kLineSlots * sizeof(Slot)))) {
+  if (slots_ == nullptr) throw std::bad_alloc();
   further_.reserve(kMaxFurtherAddresses);
 }
+
+LineRowTable::~LineRowTable() { platform::UnmapLargeBlock(slots_, kLineSlots * sizeof(Slot)); }
 
 void LineRowTable::Clear() {
   for (const std::uint32_t line : pending_lines_) slots_[line] = Slot{};
@@ -41,15 +47,15 @@ void LineRowTable::RecordLineRow(std::uint32_t line, std::uint32_t address) {
 }
 
 void LineRowTable::AppendFurther(std::uint32_t line, std::uint32_t address) {
-  const auto index = static_cast<std::uint32_t>(further_.size());
   further_.push_back(FurtherAddress{address, line, line, kNoEntry});
+  const auto entry = static_cast<std::uint32_t>(further_.size());
   Slot& slot = slots_[line];
   if (slot.last_further == kNoEntry) {
-    slot.first_further = index;
+    slot.first_further = entry;
   } else {
-    further_[slot.last_further].next = index;
+    Further(slot.last_further).next = entry;
   }
-  slot.last_further = index;
+  slot.last_further = entry;
 }
 
 void LineRowTable::AddEndRow(std::uint32_t address) {
@@ -73,7 +79,7 @@ void LineRowTable::FlushLineRows(RunContext& run, OutputFile& file) {
   for (const std::uint32_t line : pending_lines_) {
     Slot& slot = slots_[line];
     WriteLineRow(run, file, slot.address, slot.line);
-    if (!inline_delete) WriteFurther(run, file, slot);
+    if (!inline_delete && slot.first_further != kNoEntry) WriteFurther(run, file, slot);
     slot.address = 0;
     slot.line = 0;
   }
@@ -86,7 +92,7 @@ void LineRowTable::FlushLineRows(RunContext& run, OutputFile& file) {
 void LineRowTable::WriteFurther(RunContext& run, OutputFile& file, Slot& slot) {
   std::uint32_t kept_first = kNoEntry, kept_last = kNoEntry;
   for (std::uint32_t i = slot.first_further; i != kNoEntry;) {
-    FurtherAddress& entry = further_[i];
+    FurtherAddress& entry = Further(i);
     const std::uint32_t next = entry.next;
     entry.next = kNoEntry;
     if (entry.line == slot.line && entry.address != slot.address) {
@@ -94,7 +100,7 @@ void LineRowTable::WriteFurther(RunContext& run, OutputFile& file, Slot& slot) {
       entry.address = 0;
       entry.line = 0;
     } else {
-      if (kept_last == kNoEntry) kept_first = i; else further_[kept_last].next = i;
+      if (kept_last == kNoEntry) kept_first = i; else Further(kept_last).next = i;
       kept_last = i;
     }
     i = next;

@@ -19,10 +19,15 @@ inline constexpr std::uint32_t kMaxFurtherAddresses = 10000;
 /// table indexed by line number (the primary slots) plus a list of further
 /// addresses. Only the lines actually pending are tracked, so a flush, the
 /// pending check and the end row cost what the unit recorded, never a pass
-/// over all 100,000 slots; the slots are allocated once per pass.
+/// over all 100,000 slots; the slots are allocated once per pass, as zero
+/// memory from the system, so that only the pages of the lines used are
+/// ever touched (a pass on several threads has a table per thread).
 class LineRowTable {
  public:
   LineRowTable();
+  ~LineRowTable();
+  LineRowTable(const LineRowTable&) = delete;
+  LineRowTable& operator=(const LineRowTable&) = delete;
 
   /// Forgets every row and every further address (the start of a unit).
   void Clear();
@@ -45,7 +50,9 @@ class LineRowTable {
   std::uint32_t further_count() const { return static_cast<std::uint32_t>(further_.size()); }
 
  private:
-  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+  // Further addresses are named by their place in further_ plus one, so
+  // that a slot of zero bytes is a free slot with no chain.
+  static constexpr std::uint32_t kNoEntry = 0;
 
   struct Slot {
     std::uint32_t address = 0;
@@ -62,8 +69,9 @@ class LineRowTable {
 
   void AppendFurther(std::uint32_t line, std::uint32_t address);
   void WriteFurther(RunContext& run, OutputFile& file, Slot& slot);
+  FurtherAddress& Further(std::uint32_t entry) { return further_[entry - 1]; }
 
-  std::vector<Slot> slots_;
+  Slot* slots_;  // kLineSlots of them
   std::vector<std::uint32_t> pending_lines_;  // in the order they became pending
   std::uint32_t highest_pending_ = 0;
   // Entries are never reused within a unit: the 10,000 count includes those

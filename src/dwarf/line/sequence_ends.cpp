@@ -12,6 +12,12 @@ template <typename Matrix>
 void RunProgram(const ByteReader& reader, const StandardLineHeader& header, Matrix& matrix) {
   StandardLineMachine<Matrix> machine(header, matrix);
   for (std::size_t pos = header.program_start; pos < header.unit_end;) {
+    const std::uint8_t opcode = reader.U8(pos);
+    if (IsSpecialOpcode(opcode, header)) {
+      machine.ApplySpecialOpcode(opcode);
+      ++pos;
+      continue;
+    }
     const LineOp op = DecodeStandardLineOp(reader, pos, header);
     machine.Apply(op);
     pos = op.next;
@@ -23,7 +29,7 @@ void RunProgram(const ByteReader& reader, const StandardLineHeader& header, Matr
 // The first reading: each sequence's end address and the span of its rows.
 class EndScan {
  public:
-  explicit EndScan(SequenceEnds& ends) : ends_(ends) {}
+  explicit EndScan(SequenceEnds::ProgramSequences& sequences) : sequences_(sequences) {}
   void Row(const StandardRegisters& regs) {
     current_.lowest = std::min(current_.lowest, regs.address);
     current_.highest = std::max(current_.highest, regs.address);
@@ -31,14 +37,14 @@ class EndScan {
   }
   void EndSequence(const StandardRegisters& regs) {
     current_.end = regs.address;
-    ends_.sequences_.push_back(current_);
+    sequences_.push_back(current_);
     current_ = SequenceEnds::Sequence{};
   }
   void FileChange(const StandardRegisters&) {}
   void DefineFile(const LineOp&) {}
 
  private:
-  SequenceEnds& ends_;
+  SequenceEnds::ProgramSequences& sequences_;
   SequenceEnds::Sequence current_;
 };
 
@@ -69,12 +75,18 @@ void SequenceEnds::Clear() {
   rereads_rows_.clear();
   rows_of_ = 0;
   programs_reread_ = 0;
-  next_ = 0;
 }
 
-void SequenceEnds::ScanEnds(const ByteReader& reader, const StandardLineHeader& header) {
-  EndScan scan(*this);
+SequenceEnds::ProgramSequences SequenceEnds::ReadProgramEnds(const ByteReader& reader,
+                                                             const StandardLineHeader& header) {
+  ProgramSequences sequences;
+  EndScan scan(sequences);
   RunProgram(reader, header, scan);
+  return sequences;
+}
+
+void SequenceEnds::AddProgram(const ProgramSequences& sequences) {
+  sequences_.insert(sequences_.end(), sequences.begin(), sequences.end());
   program_limits_.push_back(static_cast<std::uint32_t>(sequences_.size()));
 }
 
@@ -158,9 +170,11 @@ void SequenceEnds::ScanRows(const ByteReader& reader, const StandardLineHeader& 
   rows_of_ = limit;
 }
 
-bool SequenceEnds::NextMeetsAnotherRow() {
-  const std::size_t sequence = next_++;
-  return sequence < meets_row_.size() && meets_row_[sequence];
+// Past the programs scanned, past every sequence: none of those meets a row.
+std::size_t SequenceEnds::FirstSequenceOf(std::size_t program) const {
+  if (program == 0) return 0;
+  if (program > program_limits_.size()) return sequences_.size();
+  return program_limits_[program - 1];
 }
 
 }  // namespace quenmar::dwarf

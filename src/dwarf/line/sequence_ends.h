@@ -21,19 +21,33 @@ namespace quenmar::dwarf {
 /// function's first row). Only a sequence whose rows span another's end
 /// address without a row known there has its program read a second time.
 class SequenceEnds {
+  struct Sequence;
+
  public:
+  /// The sequences of one program after its first reading: programs can
+  /// have it apart from one another, each added in reading order.
+  using ProgramSequences = std::vector<Sequence>;
+
   /// Forgets every scanned sequence and starts counting again.
   void Clear();
   /// The first reading of a program.
-  void ScanEnds(const ByteReader& reader, const StandardLineHeader& header);
+  static ProgramSequences ReadProgramEnds(const ByteReader& reader,
+                                          const StandardLineHeader& header);
+  /// Counts the sequences of the next program read, after its first reading.
+  void AddProgram(const ProgramSequences& sequences);
   /// Once every program had its first reading: what the row spans settle.
   void Resolve();
   /// The second reading, of every program in the same order (those that
   /// need none are stepped over unread).
   void ScanRows(const ByteReader& reader, const StandardLineHeader& header);
-  /// Whether the next sequence of the writing pass (counted in the same
+  /// Whether sequence `sequence` of the writing pass (counted in the same
   /// order) ends on another sequence's row; false past the scanned ones.
-  bool NextMeetsAnotherRow();
+  bool MeetsAnotherRow(std::size_t sequence) const {
+    return sequence < meets_row_.size() && meets_row_[sequence];
+  }
+  /// The number of the first sequence of the `program`-th program scanned
+  /// (from 0): the sequences of the programs before it.
+  std::size_t FirstSequenceOf(std::size_t program) const;
 
  private:
   friend class EndScan;
@@ -69,7 +83,21 @@ class SequenceEnds {
   std::vector<bool> rereads_rows_;
   std::uint32_t rows_of_ = 0;  // the sequence the second reading is in
   std::size_t programs_reread_ = 0;
-  std::size_t next_ = 0;  // the writing pass's next sequence
+};
+
+/// Where a writing pass stands in the sequences of SequenceEnds: each
+/// program read by DWARF's rules moves it on by its sequences, so a program
+/// decoded apart from the others starts at its own first sequence.
+class SequenceCursor {
+ public:
+  SequenceCursor(const SequenceEnds& ends, std::size_t next) : ends_(&ends), next_(next) {}
+  /// Whether the next sequence ends on another sequence's row.
+  bool NextMeetsAnotherRow() { return ends_->MeetsAnotherRow(next_++); }
+  std::size_t next() const { return next_; }
+
+ private:
+  const SequenceEnds* ends_;
+  std::size_t next_;
 };
 
 }  // namespace quenmar::dwarf

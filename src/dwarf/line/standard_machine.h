@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The row registers of a line program read by DWARF's rules and what its
 // opcodes do to them: shared by the run that writes the rows and by the
 // scan that finds where other sequences have rows.
@@ -30,9 +31,20 @@ template <typename Matrix>
 class StandardLineMachine {
  public:
   StandardLineMachine(const StandardLineHeader& header, Matrix& matrix)
-      : header_(header), matrix_(matrix) {}
+      : header_(header), matrix_(matrix) {
+    for (std::uint32_t opcode = header.opcode_base; opcode < special_steps_.size(); ++opcode) {
+      special_steps_[opcode] = StepOf(static_cast<std::uint8_t>(opcode));
+    }
+  }
 
   const StandardRegisters& registers() const { return regs_; }
+
+  /// A special opcode: its advances and its row (the readers apply the
+  /// most frequent opcodes without decoding them into a LineOp).
+  void ApplySpecialOpcode(std::uint8_t opcode) {
+    ApplySpecial(opcode);
+    matrix_.Row(regs_);
+  }
 
   void Apply(const LineOp& op) {
     switch (op.kind) {
@@ -59,8 +71,7 @@ class StandardLineMachine {
         ApplyConstAddPc();
         break;
       case LineOpKind::kSpecial:
-        ApplySpecial(op.opcode);
-        matrix_.Row(regs_);
+        ApplySpecialOpcode(op.opcode);
         break;
       case LineOpKind::kSetColumn:
       case LineOpKind::kSetIsa:
@@ -96,13 +107,28 @@ class StandardLineMachine {
     regs_.line = static_cast<std::int32_t>(static_cast<std::uint32_t>(regs_.line) +
                                            static_cast<std::uint32_t>(delta));
   }
+  /// What a special opcode adds to the address and the line.
+  struct SpecialStep {
+    std::uint32_t address = 0;
+    std::int32_t line = 0;
+  };
+
   // A line_range of 0 cannot divide: such a unit's special opcodes then
   // advance only the line, by line_base.
-  void ApplySpecial(std::uint8_t opcode) {
+  SpecialStep StepOf(std::uint8_t opcode) const {
     const std::uint32_t adjusted = opcode - header_.opcode_base;
     const std::uint32_t range = header_.line_range;
-    AdvanceAddress(range == 0 ? 0 : adjusted / range);
-    AdvanceLine(header_.line_base + static_cast<std::int32_t>(range == 0 ? 0 : adjusted % range));
+    SpecialStep step;
+    step.address = header_.minimum_instruction_length * (range == 0 ? 0 : adjusted / range);
+    step.line = header_.line_base + static_cast<std::int32_t>(range == 0 ? 0 : adjusted % range);
+    return step;
+  }
+  // The steps come from a table made with the machine: a special opcode
+  // costs a lookup instead of two divisions.
+  void ApplySpecial(std::uint8_t opcode) {
+    const SpecialStep& step = special_steps_[opcode];
+    regs_.address += step.address;
+    AdvanceLine(step.line);
   }
   // The address advance of special opcode 255, without its line advance.
   void ApplyConstAddPc() {
@@ -113,6 +139,7 @@ class StandardLineMachine {
   const StandardLineHeader& header_;
   Matrix& matrix_;
   StandardRegisters regs_;
+  std::array<SpecialStep, 256> special_steps_{};  // from opcode_base on
 };
 
 }  // namespace quenmar::dwarf

@@ -43,7 +43,7 @@ void DecodeExtended(const ByteReader& reader, LineOp& op) {
 
 LineOpKind ClassifyStandardUnitOpcode(std::uint8_t opcode, std::uint32_t opcode_base) {
   if (opcode == 0) return LineOpKind::kExtended;
-  if (opcode >= opcode_base) return LineOpKind::kSpecial;
+  if (IsSpecialOpcode(opcode, opcode_base)) return LineOpKind::kSpecial;
   if (opcode > kLastKnownStandardOpcode) return LineOpKind::kNothing;
   return ClassifyKnownStandardOpcode(opcode);
 }
@@ -54,6 +54,7 @@ LineOp DecodeStandardLineOp(const ByteReader& reader, std::size_t pos,
   op.opcode = reader.U8(pos);
   op.kind = ClassifyStandardUnitOpcode(op.opcode, header.opcode_base);
   op.next = pos + 1;
+  if (op.kind == LineOpKind::kSpecial) return op;  // the most frequent opcodes have no operand
   if (op.kind == LineOpKind::kExtended) {
     DecodeExtended(reader, op);
   } else if (!ReadStandardOperand(reader, op) && op.kind == LineOpKind::kNothing &&

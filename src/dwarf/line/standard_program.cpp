@@ -10,7 +10,7 @@ namespace {
 class StandardProgramRun {
  public:
   StandardProgramRun(const ByteReader& reader, const StandardLineHeader& header,
-                     LineUnitTables& unit, LineProgramOutput out, SequenceEnds& ends)
+                     LineUnitTables& unit, LineProgramOutput out, SequenceCursor& ends)
       : reader_(reader), header_(header), unit_(unit), out_(out), ends_(ends) {}
 
   std::size_t Run(std::size_t pos, std::size_t end);
@@ -32,7 +32,7 @@ class StandardProgramRun {
   const StandardLineHeader& header_;
   LineUnitTables& unit_;
   LineProgramOutput out_;
-  SequenceEnds& ends_;
+  SequenceCursor& ends_;
   StandardLineMachine<StandardProgramRun> machine_{header_, *this};
   std::uint32_t file_written_ = 1;  // whose directory and file lines were written last
 };
@@ -41,6 +41,12 @@ std::size_t StandardProgramRun::Run(std::size_t pos, std::size_t end) {
   out_.file.Write(kSequenceStartLine);
   out_.files.EmitFileInEffect(file_written_);
   while (pos < end) {
+    const std::uint8_t opcode = reader_.U8(pos);
+    if (IsSpecialOpcode(opcode, header_) && !out_.run.tracing()) {
+      machine_.ApplySpecialOpcode(opcode);  // nothing to trace
+      ++pos;
+      continue;
+    }
     const LineOp op = DecodeStandardLineOp(reader_, pos, header_);
     Apply(op);
     Trace(op);
@@ -94,7 +100,7 @@ void StandardProgramRun::Trace(const LineOp& op) {
 
 std::size_t RunStandardLineProgram(const ByteReader& reader, const StandardLineHeader& header,
                                    LineUnitTables& unit, LineProgramOutput out,
-                                   SequenceEnds& ends, std::size_t start, std::size_t end) {
+                                   SequenceCursor& ends, std::size_t start, std::size_t end) {
   return StandardProgramRun(reader, header, unit, out, ends).Run(start, end);
 }
 

@@ -19,6 +19,6 @@ namespace quenmar::dwarf {
 /// a row at its end address. Returns where decoding stopped.
 std::size_t RunStandardLineProgram(const ByteReader& reader, const StandardLineHeader& header,
                                    LineUnitTables& unit, LineProgramOutput out,
-                                   SequenceEnds& ends, std::size_t start, std::size_t end);
+                                   SequenceCursor& ends, std::size_t start, std::size_t end);
 
 }  // namespace quenmar::dwarf
