@@ -104,9 +104,7 @@ HeldStructure& UnitHolder::HoldStructure(const StructureLink& link) {
   held.member_count = members.count;
   held.first_member_struct = link.members.first_struct;
   held.token = link.members.token;
-  // The writing walk files the list under this key; the hash of its
-  // records is worked out here, on the helper's thread.
-  held.run_key = MemberStore::RunKey(unit_->LinkOf(held).members);
+  held.run_key = members.run_key;
   held.ranges = link.ranges;
   held.symbol_spot = MemberRangeSpot{};
   held.copy_spot = MemberRangeSpot{};
@@ -120,7 +118,9 @@ UnitHolder::HeldMemberList UnitHolder::HoldMembers(const MemberStore::MemberList
     }
   }
   auto& members = unit_->members;
-  const HeldMemberList held{unit_->members_used, list.count};
+  // The writing walk files the list under its run key: the hash of its
+  // records is worked out here, on the helper's thread, once per list.
+  const HeldMemberList held{unit_->members_used, list.count, MemberStore::RunKey(list)};
   if (members.size() < held.first + held.count) members.resize(held.first + held.count);
   for (std::size_t i = 0; i < held.count; ++i) {
     CopyRecordWithoutRows(members[held.first + i], list.Member(i));

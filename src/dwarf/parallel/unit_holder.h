@@ -27,6 +27,7 @@ class UnitHolder {
   struct HeldMemberList {
     std::size_t first = 0;
     std::size_t count = 0;
+    std::uint64_t run_key = 0;  // MemberStore::RunKey of the list
   };
 
   int HoldSymbol();
