@@ -2,6 +2,8 @@
 // file beside the debug-information walk. Everything the run leaves must be
 // what the run that does them after the walk leaves: the files, the
 // messages in their order, the totals and the cut-short mark.
+#include "driver/line_part.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +13,15 @@
 
 #include "common/run_context.h"
 #include "driver/elf_run.h"
-#include "driver/line_part.h"
 #include "support/dwarf_line_builder.h"
 #include "support/elf_example.h"
+#include "support/same_text.h"
 #include "support/temp_dir.h"
 
 namespace quenmar {
 namespace {
+
+using testing::SameText;
 
 using testing::TempDir;
 
@@ -42,18 +46,6 @@ ElfRunResult RunElf(const std::vector<std::uint8_t>& image, ConvertOptions optio
                       dir.Read("prog.SYM"), dir.Read("prog.LIN"), dir.Read("prog.LXX"),
                       dir.Read("prog.MEB"), run.counters(), run.output_cut_short()};
   return result;
-}
-
-// Equal texts, or where the first difference lies: a file of megabytes is
-// not handed to the test framework's line diff.
-::testing::AssertionResult SameText(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  const std::size_t at = static_cast<std::size_t>(diff.first - a.begin());
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
-                                       << ", first difference at byte " << at << ": \""
-                                       << a.substr(at, 40) << "\" vs \"" << b.substr(at, 40)
-                                       << "\"";
 }
 
 // The -?N trigger keeps the line part after the walk; at a position no entry

@@ -19,10 +19,13 @@
 #include "elf/symbol_table.h"
 #include "generate/elf_dwarf_image.h"
 #include "generate/gcc_dwarf_image.h"
+#include "support/same_text.h"
 #include "support/temp_dir.h"
 
 namespace quenmar {
 namespace {
+
+using testing::SameText;
 
 using testing::TempDir;
 
@@ -109,17 +112,6 @@ std::vector<ConvertOptions> SwitchSets() {
   no_directories.directory_info = kOff;  // -r
   no_directories.view_merge = kOn;       // -m
   return {plain, files, no_directories};
-}
-
-// Equal texts, or where the first difference lies.
-::testing::AssertionResult SameText(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  const std::size_t at = static_cast<std::size_t>(diff.first - a.begin());
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
-                                       << ", first difference at byte " << at << ": \""
-                                       << a.substr(at, 60) << "\" vs \"" << b.substr(at, 60)
-                                       << "\"";
 }
 
 TEST(LinePartReaderThreads, BuildTheLineFileOneThreadBuilds) {

@@ -12,9 +12,12 @@
 
 #include "support/dwarf_line_builder.h"
 #include "support/line_pass_harness.h"
+#include "support/same_text.h"
 
 namespace quenmar {
 namespace {
+
+using testing::SameText;
 
 using testing::DebugLineSection;
 using testing::LinePassHarness;
@@ -127,17 +130,6 @@ std::vector<SwitchSet> SwitchSets() {
           {"-f", include_files},
           {"-f -i", repeated_files},
           {"-r", no_directories}};
-}
-
-// Equal texts, or where the first difference lies.
-::testing::AssertionResult SameText(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  const std::size_t at = static_cast<std::size_t>(diff.first - a.begin());
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
-                                       << ", first difference at byte " << at << ": \""
-                                       << a.substr(at, 60) << "\" vs \"" << b.substr(at, 60)
-                                       << "\"";
 }
 
 TEST(LinePassThreads, ReaderThreadsWriteWhatOneThreadWrites) {
