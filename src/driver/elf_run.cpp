@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "common/output_headers.h"
+#include "driver/image_part.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/member_store.h"
 #include "elf/section_table.h"
-#include "elf/srecord_writer.h"
 #include "elf/symbol_table.h"
 #include "platform/processors.h"
 #include "platform/scratch_store.h"
@@ -85,7 +85,9 @@ void TakeLines(RunContext& run, const dwarf::LineInput& lines, ElfOutputs& out,
 // unit header it reads and which programs GCC and LLVM units name, known
 // from the unit chain read before the walk, nor any ELF symbol, so without a
 // trace it is decoded beside the location lists, the symbol table and the
-// walk. Returns the version the line programs were decoded with.
+// walk. The S-record image needs only the sections and is written beside
+// them too, with or without a trace (it posts nothing). Returns the version
+// the line programs were decoded with.
 std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& elf,
                         ElfOutputs& out, const OutputFileSet& names, ByteReader& reader,
                         elf::ElfSymbolTable& symbols) {
@@ -93,6 +95,8 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   elf::GetSection(run, reader, elf, out.symbol);
   dwarf::ReadDwarfInputs(dwarf.inputs);
   const dwarf::LineInput lines = dwarf::LineInputFor(reader, elf, dwarf.inputs.units);
+  std::optional<ImagePartThread> image;
+  if (out.srecord.is_open()) image.emplace(out.srecord, names.srecord, reader, elf);
   std::optional<LinePartThread> beside;
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes
@@ -118,7 +122,7 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
       run.CloseOutput(member);
     }
   }
-  if (out.srecord.is_open()) elf::WriteSRecordImage(out.srecord, names.srecord, reader, elf);
+  if (image) image->Finish();
   return lines.dwarf_version;
 }
 

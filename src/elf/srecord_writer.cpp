@@ -90,11 +90,37 @@ void WriteSectionRecords(OutputFile& file, const ByteReader& reader, const Secti
   }
 }
 
-void AppendHexByte(std::string& line, unsigned byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  line += kDigits[(byte >> 4) & 0x0F];
-  line += kDigits[byte & 0x0F];
-}
+// A record's characters go through a small buffer, a piece at a time:
+// millions of records are written, none of them worth an allocation.
+class RecordText {
+ public:
+  explicit RecordText(OutputFile& file) : file_(file) {}
+  void Char(char c) {
+    if (used_ == sizeof(chars_)) Flush();
+    chars_[used_++] = c;
+  }
+  void HexByte(unsigned byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    Char(kDigits[(byte >> 4) & 0x0F]);
+    Char(kDigits[byte & 0x0F]);
+  }
+  // The file stores "\n" as CR LF; the record's end is written so directly.
+  void EndLine() {
+    Char('\r');
+    Char('\n');
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    file_.WriteCrLfText(std::string_view(chars_, used_));
+    used_ = 0;
+  }
+
+  OutputFile& file_;
+  char chars_[64];
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -104,24 +130,22 @@ void WriteSRecord(OutputFile& file, std::span<const std::uint8_t> data, std::uin
   const unsigned count = static_cast<unsigned>(data.size()) + address_bytes + 1;
   if (address_bytes < 4) address &= (1u << (8 * address_bytes)) - 1;
   // "S<type><count><address><data><checksum>\n", two hex digits a byte.
-  std::string line;
-  line.reserve(4 + 2 * (address_bytes + data.size()) + 3);
-  line += 'S';
-  line += static_cast<char>('0' + type);
-  AppendHexByte(line, count & 0xFF);
+  RecordText line(file);
+  line.Char('S');
+  line.Char(static_cast<char>('0' + type));
+  line.HexByte(count & 0xFF);
   unsigned sum = count;
   for (unsigned i = address_bytes; i-- > 0;) {
     const unsigned byte = (address >> (8 * i)) & 0xFF;
-    AppendHexByte(line, byte);
+    line.HexByte(byte);
     sum += byte;
   }
   for (const std::uint8_t byte : data) {
-    AppendHexByte(line, byte);
+    line.HexByte(byte);
     sum += byte;
   }
-  AppendHexByte(line, ~sum & 0xFF);
-  line += '\n';
-  file.Write(line);
+  line.HexByte(~sum & 0xFF);
+  line.EndLine();
 }
 
 void WriteSRecordImage(OutputFile& file, const std::string& srecord_path,
