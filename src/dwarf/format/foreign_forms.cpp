@@ -8,6 +8,10 @@
 namespace quenmar::dwarf {
 namespace {
 
+using foreign_forms_detail::ForeignRead;
+using foreign_forms_detail::ForeignReadOf;
+using foreign_forms_detail::kForeignReads;
+
 // A dump field "0xAB " is five characters; the text holds the whole fields
 // that fit.
 constexpr std::size_t kMaxDumpBytes = kValueTextChars / 5;
@@ -74,7 +78,7 @@ void Normalize(const ForeignForms& forms, std::uint32_t form, std::uint32_t inde
     case kFormRef4:
     case kFormRef8:
     case kFormRefUdata:
-      return SetOffsetNumber(value, forms.dialect.unit_offset + index, kFormRefAddr);
+      return foreign_forms_detail::SetUnitReference(forms, index, value);
     case kFormStrp: return SetString(value, forms.later.str, index);
     case kFormLineStrp: return SetString(value, forms.later.line_str, index);
     case kFormStrx:
@@ -112,34 +116,6 @@ std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::si
   return start + length;
 }
 
-// A form whose value means in these units what it means in the vendor
-// compilers' (unknown forms included, which read nothing either way): all
-// DWARF 2 forms but the unit-relative references and strp.
-constexpr bool ReadsAsVendorForm(std::uint32_t form, const FormInfo& info) {
-  if (info.size == FormSize::kNone) return true;
-  if (!info.vendor) return false;
-  return form == kFormRefAddr || (info.form_class != FormClass::kReference && form != kFormStrp);
-}
-
-// How a foreign unit's value of a form is read, from the form's row.
-enum class ForeignRead : std::uint8_t { kVendor, kExprloc, kImplicitConst, kFlagPresent, kIndex };
-
-constexpr ForeignRead ForeignReadOf(std::uint32_t form) {
-  const FormInfo info = DescribeForm(form, FormDialect::kForeign);
-  if (info.form_class == FormClass::kExprloc) return ForeignRead::kExprloc;
-  if (info.size == FormSize::kImplicitConst) return ForeignRead::kImplicitConst;
-  if (form == kFormFlagPresent) return ForeignRead::kFlagPresent;
-  return ReadsAsVendorForm(form, info) ? ForeignRead::kVendor : ForeignRead::kIndex;
-}
-
-// The standard forms' ways, made once at compile time; GCC's own forms
-// (codes above the table) are looked up as they come.
-constexpr auto kForeignReads = [] {
-  std::array<ForeignRead, form_table_detail::kStandardForms.size()> reads{};
-  for (std::uint32_t form = 0; form < reads.size(); ++form) reads[form] = ForeignReadOf(form);
-  return reads;
-}();
-
 // The bytes of a standard form's value when the form alone fixes them
 // (kVaryingBytes otherwise: LEB128 numbers, blocks, strings, addresses).
 constexpr std::uint8_t kVaryingBytes = 0xFF;
@@ -172,9 +148,10 @@ bool IsReferenceForm(std::uint32_t form) {
   return DescribeForm(form).form_class == FormClass::kReference;
 }
 
-std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignForms& forms,
-                                 const AttributeSpec& pair, AttributeValue& value,
-                                 std::size_t pos) {
+QUENMAR_NOINLINE std::size_t ReadForeignAttributeByForm(const ByteReader& reader,
+                                                        const ForeignForms& forms,
+                                                        const AttributeSpec& pair,
+                                                        AttributeValue& value, std::size_t pos) {
   std::uint32_t form = pair.form;
   if (!FollowIndirect(reader, form, pos)) return pos;
   switch (ForeignReadFor(form)) {

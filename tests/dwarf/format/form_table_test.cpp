@@ -134,6 +134,36 @@ TEST(FormTable, ForeignSkipEndsWhereForeignReadEndsOnRandomBytes) {
   }
 }
 
+// The inline reads of the frequent forms (numbers and unit references of
+// one, two or four bytes) give the value the reader of every form gives, on
+// random bytes, values cut by the image end included, in both byte orders.
+TEST(FormTable, ForeignFastReadsGiveTheValueOfThePlainRead) {
+  std::vector<std::uint32_t> forms(TableForms().begin(), TableForms().end());
+  forms.insert(forms.end(), {0x00, 0x02, 0x7F});
+  const LaterSections later;
+  UnitDialect dialect;
+  dialect.foreign = true;
+  dialect.unit_offset = 0x1230;
+  std::mt19937 random(13);
+  for (int trial = 0; trial < 6000; ++trial) {
+    std::vector<std::uint8_t> image(1 + random() % 12);
+    for (std::uint8_t& byte : image) byte = static_cast<std::uint8_t>(random());
+    const std::uint32_t form = forms[random() % forms.size()];
+    const std::size_t pos = random() % (image.size() + 1);
+    SCOPED_TRACE("trial " + std::to_string(trial) + " form 0x" + std::to_string(form));
+    const ByteReader reader(image, trial % 2 == 0 ? kBigEndianFlag : kLittleEndianFlag);
+    const ForeignForms foreign{dialect, later, 4};
+    const AttributeSpec pair{kAtName, form, 3};
+    AttributeValue fast, plain;
+    EXPECT_EQ(ReadForeignAttribute(reader, foreign, pair, fast, pos),
+              ReadForeignAttributeByForm(reader, foreign, pair, plain, pos));
+    EXPECT_EQ(fast.form, plain.form);
+    EXPECT_EQ(fast.length, plain.length);
+    EXPECT_EQ(fast.area, plain.area);
+    EXPECT_EQ(fast.text(), plain.text());
+  }
+}
+
 // Every form code of DWARF 2 to 5 (0x02 is reserved) and GCC's four have a
 // row, the DWARF 2 ones marked as read by the vendor compilers' units, and
 // TableForms lists exactly these.
