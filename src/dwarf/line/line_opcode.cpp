@@ -32,17 +32,6 @@ std::uint32_t AddressMask(std::uint32_t size) {
   }
 }
 
-void DecodeExtended(const ByteReader& reader, LineOp& op, std::size_t pos,
-                    std::uint32_t address_size) {
-  op.sub_start = reader.ReadULEB128(op.operand, pos);
-  op.sub_opcode = reader.U8(op.sub_start);
-  if (op.sub_opcode == kSetAddress) {
-    reader.ReadField(op.address_value, op.sub_start + 1, address_size);
-    op.address_mask = AddressMask(address_size);
-  }
-  op.next = op.sub_start + op.operand;
-}
-
 constexpr LineOpKind ClassifyByVersion(std::uint8_t opcode, std::uint32_t dwarf_version) {
   if (opcode <= kLnsFixedAdvancePc) {
     if (dwarf_version > 3 && opcode >= kLnsNegateStmt && opcode != kLnsFixedAdvancePc) {
@@ -77,38 +66,15 @@ const LineOpKinds& LineOpKindsUnder(std::uint32_t dwarf_version) {
   return dwarf_version == 3 ? kDwarf3 : kDwarf2;
 }
 
-LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
-                    std::uint32_t address_size) {
-  LineOp op;
-  op.opcode = reader.U8(pos);
-  op.kind = ClassifyLineOpcode(op.opcode, dwarf_version);
-  op.next = pos + 1;
-  if (op.kind == LineOpKind::kSpecial) return op;  // the most frequent opcodes have no operand
-  if (op.kind == LineOpKind::kExtended) {
-    DecodeExtended(reader, op, op.next, address_size);
-  } else {
-    ReadStandardOperand(reader, op);
+void DecodeExtendedLineOp(const ByteReader& reader, LineOp& op, std::size_t pos,
+                          std::uint32_t address_size) {
+  op.sub_start = reader.ReadULEB128(op.operand, pos);
+  op.sub_opcode = reader.U8(op.sub_start);
+  if (op.sub_opcode == kSetAddress) {
+    reader.ReadField(op.address_value, op.sub_start + 1, address_size);
+    op.address_mask = AddressMask(address_size);
   }
-  return op;
-}
-
-bool ReadStandardOperand(const ByteReader& reader, LineOp& op) {
-  switch (op.kind) {
-    case LineOpKind::kAdvancePc:
-    case LineOpKind::kSetFile:
-    case LineOpKind::kSetColumn:
-    case LineOpKind::kSetIsa:
-      op.next = reader.ReadULEB128(op.operand, op.next);
-      return true;
-    case LineOpKind::kAdvanceLine:
-      op.next = reader.ReadSLEB128(op.signed_operand, op.next);
-      return true;
-    case LineOpKind::kFixedAdvancePc:
-      op.next = reader.ReadField(op.operand, op.next, 2);
-      return true;
-    default:
-      return false;
-  }
+  op.next = op.sub_start + op.operand;
 }
 
 std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version) {

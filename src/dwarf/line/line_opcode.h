@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/byte_reader.h"
+#include "common/inline_hints.h"
 #include "dwarf/format/dwarf_codes.h"
 
 namespace quenmar::dwarf {
@@ -52,13 +53,48 @@ struct LineOp {
 /// Reads the operand of a standard opcode of `op.kind` at `op.next` and moves
 /// `op.next` past it: a ULEB128 for advance_pc, set_file, set_column and
 /// set_isa, an SLEB128 for advance_line, two bytes for fixed_advance_pc.
-/// False for the kinds that have no operand of their own.
-bool ReadStandardOperand(const ByteReader& reader, LineOp& op);
+/// False for the kinds that have no operand of their own. (Inline, as the
+/// decoders below: a program run decodes an opcode for every few rows.)
+inline bool ReadStandardOperand(const ByteReader& reader, LineOp& op) {
+  switch (op.kind) {
+    case LineOpKind::kAdvancePc:
+    case LineOpKind::kSetFile:
+    case LineOpKind::kSetColumn:
+    case LineOpKind::kSetIsa:
+      op.next = reader.ReadULEB128(op.operand, op.next);
+      return true;
+    case LineOpKind::kAdvanceLine:
+      op.next = reader.ReadSLEB128(op.signed_operand, op.next);
+      return true;
+    case LineOpKind::kFixedAdvancePc:
+      op.next = reader.ReadField(op.operand, op.next, 2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// The length, sub-opcode and (DW_LNE_set_address) address of the extended
+/// opcode whose length starts at `pos`, and the position after it.
+QUENMAR_NOINLINE void DecodeExtendedLineOp(const ByteReader& reader, LineOp& op, std::size_t pos,
+                                           std::uint32_t address_size);
 
 /// Decodes the opcode at `pos`. An extended opcode ends `operand` bytes past
 /// its sub-opcode byte, whatever its sub-opcode read.
-LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
-                    std::uint32_t address_size);
+inline LineOp DecodeLineOp(const ByteReader& reader, std::size_t pos, std::uint32_t dwarf_version,
+                           std::uint32_t address_size) {
+  LineOp op;
+  op.opcode = reader.U8(pos);
+  op.kind = ClassifyLineOpcode(op.opcode, dwarf_version);
+  op.next = pos + 1;
+  if (op.kind == LineOpKind::kSpecial) return op;  // the most frequent opcodes have no operand
+  if (op.kind == LineOpKind::kExtended) {
+    DecodeExtendedLineOp(reader, op, op.next, address_size);
+  } else {
+    ReadStandardOperand(reader, op);
+  }
+  return op;
+}
 
 /// The -d label of an opcode, 26 characters wide (27 for set_epilogue_begin).
 std::string LineOpLabel(std::uint8_t opcode, std::uint32_t dwarf_version);
