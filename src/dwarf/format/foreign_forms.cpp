@@ -116,20 +116,6 @@ std::size_t ReadExprloc(const ByteReader& reader, AttributeValue& value, std::si
   return start + length;
 }
 
-// The bytes of a standard form's value when the form alone fixes them
-// (kVaryingBytes otherwise: LEB128 numbers, blocks, strings, addresses).
-constexpr std::uint8_t kVaryingBytes = 0xFF;
-constexpr auto kForeignFixedBytes = [] {
-  std::array<std::uint8_t, form_table_detail::kStandardForms.size()> bytes{};
-  for (std::uint32_t form = 0; form < bytes.size(); ++form) {
-    const FormInfo info = DescribeForm(form, FormDialect::kForeign);
-    bytes[form] = info.size == FormSize::kFixed    ? info.bytes
-                  : info.size == FormSize::kOffset ? static_cast<std::uint8_t>(FormParams{}.offset_size)
-                                                   : kVaryingBytes;
-  }
-  return bytes;
-}();
-
 ForeignRead ForeignReadFor(std::uint32_t form) {
   return form < kForeignReads.size() ? kForeignReads[form] : ForeignReadOf(form);
 }
@@ -179,12 +165,10 @@ QUENMAR_NOINLINE std::size_t ReadForeignAttributeByForm(const ByteReader& reader
   return next;
 }
 
-std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address_size,
-                                 std::uint32_t form, std::size_t pos, std::uint32_t& form_read) {
-  if (form < kForeignFixedBytes.size() && kForeignFixedBytes[form] != kVaryingBytes) {
-    form_read = form;
-    return pos + kForeignFixedBytes[form];
-  }
+QUENMAR_NOINLINE std::size_t SkipForeignAttributeByForm(const ByteReader& reader,
+                                                        std::uint32_t address_size,
+                                                        std::uint32_t form, std::size_t pos,
+                                                        std::uint32_t& form_read) {
   form_read = 0;
   if (!FollowIndirect(reader, form, pos)) return pos;
   form_read = form;

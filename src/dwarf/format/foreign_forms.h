@@ -102,6 +102,21 @@ inline std::size_t ReadUnitReference(const ByteReader& reader, const ForeignForm
   return pos + bytes;
 }
 
+// The bytes of a standard form's value when the form alone fixes them
+// (kVaryingBytes otherwise: LEB128 numbers, blocks, strings, addresses).
+inline constexpr std::uint8_t kVaryingBytes = 0xFF;
+inline constexpr auto kForeignFixedBytes = [] {
+  std::array<std::uint8_t, form_table_detail::kStandardForms.size()> bytes{};
+  for (std::uint32_t form = 0; form < bytes.size(); ++form) {
+    const FormInfo info = DescribeForm(form, FormDialect::kForeign);
+    bytes[form] = info.size == FormSize::kFixed ? info.bytes
+                  : info.size == FormSize::kOffset
+                      ? static_cast<std::uint8_t>(FormParams{}.offset_size)
+                      : kVaryingBytes;
+  }
+  return bytes;
+}();
+
 }  // namespace foreign_forms_detail
 
 /// ReadForeignAttribute for every form (DW_FORM_indirect followed).
@@ -159,10 +174,25 @@ inline std::size_t ReadForeignAttribute(const ByteReader& reader, const ForeignF
   return ReadForeignAttributeByForm(reader, forms, pair, value, pos);
 }
 
+/// SkipForeignAttribute for every form (DW_FORM_indirect followed).
+QUENMAR_NOINLINE std::size_t SkipForeignAttributeByForm(const ByteReader& reader,
+                                                        std::uint32_t address_size,
+                                                        std::uint32_t form, std::size_t pos,
+                                                        std::uint32_t& form_read);
+
 /// Steps over one value of a foreign unit; `form_read` is the form actually
-/// there (after DW_FORM_indirect).
-std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address_size,
-                                 std::uint32_t form, std::size_t pos, std::uint32_t& form_read);
+/// there (after DW_FORM_indirect). (Inline for the forms whose value has a
+/// size of its own.)
+inline std::size_t SkipForeignAttribute(const ByteReader& reader, std::uint32_t address_size,
+                                        std::uint32_t form, std::size_t pos,
+                                        std::uint32_t& form_read) {
+  using namespace foreign_forms_detail;
+  if (form < kForeignFixedBytes.size() && kForeignFixedBytes[form] != kVaryingBytes) {
+    form_read = form;
+    return pos + kForeignFixedBytes[form];
+  }
+  return SkipForeignAttributeByForm(reader, address_size, form, pos, form_read);
+}
 
 /// The address at `index` of the unit's .debug_addr table (DWARF 5).
 std::uint32_t IndexedAddress(const ForeignForms& forms, std::uint32_t index);
