@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,27 @@ TEST(LineEntryRow, MarkedAsPrintfWritesItWithCrLf) {
       EXPECT_EQ(LineEntryRow(mark, 0x1234ABCD, number).view(),
                 Printf("%s0x%08X %5u", mark, 0x1234ABCDu, number) + "\r\n")
           << mark << " " << number;
+    }
+  }
+}
+
+// The digits of every width against printf's "%0*X", for random values and
+// those at the edges of each digit count.
+TEST(TextLine, PutHexAsPrintfWritesIt) {
+  std::vector<std::uint32_t> values = {0, 1, 9, 10, 15, 16, 0xFFFFFFFFu, 0x80000000u, 0xA0B0C0D0u};
+  for (int shift = 4; shift < 32; shift += 4) {
+    values.push_back(1u << shift);
+    values.push_back((1u << shift) - 1);
+  }
+  std::mt19937 random(5);
+  for (int i = 0; i < 2000; ++i) values.push_back(static_cast<std::uint32_t>(random()));
+  char out[16];
+  for (const std::uint32_t value : values) {
+    for (int min_digits = 0; min_digits <= 12; ++min_digits) {
+      const char* const end = PutHex(out, value, min_digits);
+      EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)),
+                Printf("%0*X", min_digits, value))
+          << value << " " << min_digits;
     }
   }
 }

@@ -30,6 +30,22 @@ void LineRowTable::Clear() {
   further_.clear();
 }
 
+void LineRowTable::RecordLineRow(std::uint32_t line, std::uint32_t address) {
+  if (line >= kLineSlots) return;
+  Slot& slot = slots_[line];
+  if (slot.line == 0) {
+    if (line == 0) return;  // slot 0 is never pending, so its row is never written
+    slot.address = address;
+    slot.line = line;
+    pending_lines_.push_back(line);
+    highest_pending_ = std::max(highest_pending_, line);
+    return;
+  }
+  if (slot.address == address) return;
+  if (further_.size() >= kMaxFurtherAddresses) return;
+  AppendFurther(line, address);
+}
+
 void LineRowTable::AppendFurther(std::uint32_t line, std::uint32_t address) {
   further_.push_back(FurtherAddress{address, line, line, kNoEntry});
   const auto entry = static_cast<std::uint32_t>(further_.size());

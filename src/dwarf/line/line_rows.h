@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,22 +36,7 @@ class LineRowTable {
   /// than 10,000 further addresses were kept in this unit. Lines above 99999
   /// (negative lines taken as unsigned included) are dropped; a row for line
   /// 0 never becomes pending.
-  /// (Inline: every row of every program is recorded here.)
-  void RecordLineRow(std::uint32_t line, std::uint32_t address) {
-    if (line >= kLineSlots) return;
-    Slot& slot = slots_[line];
-    if (slot.line == 0) {
-      if (line == 0) return;  // slot 0 is never pending, so its row is never written
-      slot.address = address;
-      slot.line = line;
-      pending_lines_.push_back(line);
-      highest_pending_ = std::max(highest_pending_, line);
-      return;
-    }
-    if (slot.address == address) return;
-    if (further_.size() >= kMaxFurtherAddresses) return;
-    AppendFurther(line, address);
-  }
+  void RecordLineRow(std::uint32_t line, std::uint32_t address);
   /// The end address of a sequence becomes a row one line below the highest
   /// pending line (line 1 when nothing is pending), unless a pending row
   /// already holds that address.
