@@ -104,7 +104,7 @@ LineTextStore::~LineTextStore() {
 
 // A line that does not fit in the rest of the chunk starts the next one
 // (one of its own size when it is longer than a chunk).
-LineText LineTextStore::Keep(std::string_view line) {
+std::string_view LineTextStore::Keep(std::string_view line) {
   if (line.empty()) return {};
   if (chunks_.empty() || chunks_[current_].size - used_ < line.size()) {
     if (!chunks_.empty()) ++current_;
@@ -119,7 +119,7 @@ LineText LineTextStore::Keep(std::string_view line) {
   char* at = chunks_[current_].base + used_;
   std::copy(line.begin(), line.end(), at);
   used_ += line.size();
-  return LineText{at, line.size()};
+  return std::string_view(at, line.size());
 }
 
 void LineTextStore::clear() {
@@ -134,8 +134,7 @@ void LineEntryPools::Clear() {
 }
 
 void LineGroupCollector::Clear() {
-  groups_.list.clear();
-  groups_.texts.clear();
+  groups_.Clear();
   last_directory_ = {};
   last_file_ = {};
   pending_directory_.clear();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/chunked_list.h"
@@ -20,12 +21,12 @@ enum class GroupMark : std::uint8_t {
   kOtherFile = 0x33,  // -i: a different file inside the sequence
 };
 
-/// A directory or file line in the text store of its groups.
+/// A directory or file line in the text store of its groups, by its number
+/// there (0: none). A group names its two lines in eight bytes: a large
+/// program has hundreds of thousands of groups.
 struct LineText {
-  const char* data = nullptr;
-  std::size_t size = 0;
-  bool empty() const { return size == 0; }
-  std::string_view view() const { return {data, size}; }
+  std::uint32_t id = 0;
+  bool empty() const { return id == 0; }
 };
 
 /// The directory and file lines of the groups, one after another in chunks
@@ -38,7 +39,7 @@ class LineTextStore {
   LineTextStore(const LineTextStore&) = delete;
   LineTextStore& operator=(const LineTextStore&) = delete;
 
-  LineText Keep(std::string_view line);
+  std::string_view Keep(std::string_view line);
   /// Forgets every line; the chunks are kept for the lines to come.
   void clear();
 
@@ -66,18 +67,38 @@ struct LineGroup {
   std::uint32_t first_slot = 0;  // position of the first entry in the pools
 };
 
-/// The groups of a line work file. Their directory and file lines stand one
-/// after another in one text store, so a group costs no allocation of its own.
+/// The groups of a line work file. Each distinct directory or file line
+/// stands once in one text store, so a group costs no allocation of its own.
 struct LineGroups {
   ChunkedList<LineGroup> list;
   LineTextStore texts;
+  std::vector<std::string_view> texts_by_id;  // in `texts`; id 1 is the first
+  std::unordered_map<std::string_view, std::uint32_t> ids_by_text;
 
-  std::string_view Text(LineText where) const { return where.view(); }
-  LineText Keep(std::string_view line) { return texts.Keep(line); }
-  /// Keeps `line` unless it repeats the text at `last`, which it then shares:
-  /// the groups of a unit mostly repeat one directory and one file line.
+  std::string_view Text(LineText where) const {
+    return where.empty() ? std::string_view() : texts_by_id[where.id - 1];
+  }
+  /// The line's text, kept once however many groups name it: the groups of
+  /// a program mostly take turns between a few directory and file lines.
+  LineText Keep(std::string_view line) {
+    if (line.empty()) return {};
+    if (const auto found = ids_by_text.find(line); found != ids_by_text.end()) {
+      return LineText{found->second};
+    }
+    texts_by_id.push_back(texts.Keep(line));
+    const auto id = static_cast<std::uint32_t>(texts_by_id.size());
+    ids_by_text.emplace(texts_by_id.back(), id);
+    return LineText{id};
+  }
+  /// Keep, without a look-up when `line` repeats the text at `last`.
   LineText KeepUnlessRepeated(std::string_view line, LineText last) {
     return !last.empty() && Text(last) == line ? last : Keep(line);
+  }
+  void Clear() {
+    list.clear();
+    texts.clear();
+    texts_by_id.clear();
+    ids_by_text.clear();
   }
 };
 
