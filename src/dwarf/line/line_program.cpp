@@ -23,7 +23,8 @@ class LineProgramRun {
       : reader_(reader),
         settings_(settings),
         out_(out),
-        kinds_(LineOpKindsUnder(settings.dwarf_version)) {}
+        kinds_(LineOpKindsUnder(settings.dwarf_version)),
+        tracing_(out.run.tracing()) {}
 
   std::size_t Run(std::size_t pos, std::size_t end);
 
@@ -43,6 +44,7 @@ class LineProgramRun {
   const LineProgramSettings& settings_;
   LineProgramOutput out_;
   const LineOpKinds& kinds_;
+  const bool tracing_;  // the line pass never switches the trace on
   LineRegisters regs_;
   SpecialStep last_step_;
 };
@@ -54,7 +56,7 @@ std::size_t LineProgramRun::Run(std::size_t pos, std::size_t end) {
     // Most opcodes are special ones, a single byte: applied here without
     // decoding them into a LineOp (there is nothing to trace).
     const std::uint8_t opcode = reader_.U8(pos);
-    if (kinds_[opcode] == LineOpKind::kSpecial && !out_.run.tracing()) {
+    if (kinds_[opcode] == LineOpKind::kSpecial && !tracing_) {
       ApplySpecial(opcode, LineOpKind::kSpecial);
       regs_.previous_opcode = opcode;
       ++pos;
@@ -124,7 +126,7 @@ void LineProgramRun::ApplySpecial(std::uint8_t opcode, LineOpKind kind) {
 }
 
 void LineProgramRun::Trace(const LineOp& op) {
-  if (!out_.run.tracing()) return;
+  if (!tracing_) return;
   std::string text = LineOpLabel(op.opcode, settings_.dwarf_version);
   switch (op.kind) {
     case LineOpKind::kExtended:

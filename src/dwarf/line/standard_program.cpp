@@ -11,7 +11,12 @@ class StandardProgramRun {
  public:
   StandardProgramRun(const ByteReader& reader, const StandardLineHeader& header,
                      LineUnitTables& unit, LineProgramOutput out, SequenceCursor& ends)
-      : reader_(reader), header_(header), unit_(unit), out_(out), ends_(ends) {}
+      : reader_(reader),
+        header_(header),
+        unit_(unit),
+        out_(out),
+        ends_(ends),
+        tracing_(out.run.tracing()) {}
 
   std::size_t Run(std::size_t pos, std::size_t end);
 
@@ -33,6 +38,7 @@ class StandardProgramRun {
   LineUnitTables& unit_;
   LineProgramOutput out_;
   SequenceCursor& ends_;
+  const bool tracing_;  // the line pass never switches the trace on
   StandardLineMachine<StandardProgramRun> machine_{header_, *this};
   std::uint32_t file_written_ = 1;  // whose directory and file lines were written last
 };
@@ -42,7 +48,7 @@ std::size_t StandardProgramRun::Run(std::size_t pos, std::size_t end) {
   out_.files.EmitFileInEffect(file_written_);
   while (pos < end) {
     const std::uint8_t opcode = reader_.U8(pos);
-    if (IsSpecialOpcode(opcode, header_) && !out_.run.tracing()) {
+    if (IsSpecialOpcode(opcode, header_) && !tracing_) {
       machine_.ApplySpecialOpcode(opcode);  // nothing to trace
       ++pos;
       continue;
@@ -89,7 +95,7 @@ void StandardProgramRun::FlushUnderFileInEffect() {
 }
 
 void StandardProgramRun::Trace(const LineOp& op) {
-  if (!out_.run.tracing()) return;
+  if (!tracing_) return;
   std::string text = StandardLineOpLabel(op.opcode, header_.opcode_base);
   const StandardRegisters& regs = machine_.registers();
   text += FormatText("file(%u) line(%d) adr(0x%X) ", regs.file, regs.line, regs.address);

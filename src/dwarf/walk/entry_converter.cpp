@@ -79,28 +79,28 @@ std::size_t ConvertEntry(DebugInfoWalk& walk, std::size_t pos, const Declaration
   const bool entry_rule = HasEntryRule(decl.tag);
   if (entry_rule) ++walk.entry_rule_entries;
 
+  // The trace switches on only between a unit's top-level entries.
+  const bool tracing = run.tracing();
   std::string tag_name;
   TagName(run, tag_name, decl.tag);
-  if (structure_offset != 0 && run.tracing()) {
+  if (structure_offset != 0 && tracing) {
     run.TraceFormat(&walk.file, "/ss{0x%04X} Tag[%s] Index[%d] Sindex[%d] Nest[%d] Sym[%s]\n",
                     structure_offset, tag_name.c_str(), static_cast<int>(index), static_cast<int>(index_at_start),
                     nest, walk.state.table[index_at_start].name.c_str());
   }
-  // The trace switches on only between a unit's top-level entries.
-  const bool tracing = run.tracing();
   EntryPlace place{decl, nest, index, index_at_start, structure_offset, pos, index};
   ApplyOpeningRule(walk, place);
   AttributeRead& read = walk.attribute_reads[static_cast<std::size_t>(walk.depth)];
   for (std::size_t i = 0; i < decl.attribute_specs.size(); ++i) {
     read.attribute_spec = decl.attribute_specs[i];
     read.last = i + 1 == decl.attribute_specs.size();
-    pos = ReadRuleAttribute(walk, pos, read);
+    pos = ReadRuleAttribute(walk, pos, read, tracing);
     place.pos = pos;
     if (tracing) TraceAttribute(walk, nest, decl.tag, read);
     if (entry_rule) ApplyEntryRule(walk, place, read);
     if (walk.state.alive()) ApplyTypeRule(walk, place, read);
   }
-  if (run.tracing()) {
+  if (tracing) {
     run.TraceFormat(&walk.file, "/Null entry<0x%04X>[%2d] Tag[%s]\n", structure_offset, nest,
                     tag_name.c_str());
   }

@@ -31,12 +31,17 @@ struct EntryPlace {
 void DescribeTracedValue(DebugInfoWalk& walk, AttributeRead& read);
 /// Reads one attribute at `pos` into `read` (value, decoded operation).
 /// (Inline: the entry conversion reads every attribute of its entries here.)
-inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
+/// `tracing` is the run's, which holds for a whole top-level entry.
+inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read,
+                                     bool tracing) {
   read.value.Clear();
   read.op_text.clear();
   pos = ReadUnitAttribute(walk, read.attribute_spec, read.value, pos);
-  if (walk.run().tracing()) DescribeTracedValue(walk, read);
+  if (tracing) DescribeTracedValue(walk, read);
   return pos;
+}
+inline std::size_t ReadRuleAttribute(DebugInfoWalk& walk, std::size_t pos, AttributeRead& read) {
+  return ReadRuleAttribute(walk, pos, read, walk.run().tracing());
 }
 /// The form a rule sees: the one actually read.
 inline std::uint32_t FormOf(const AttributeRead& read) { return read.value.form; }
