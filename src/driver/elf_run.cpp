@@ -7,12 +7,13 @@
 #include <thread>
 
 #include "common/output_headers.h"
-#include "driver/image_part.h"
+#include "driver/beside_thread.h"
 #include "driver/line_file_finisher.h"
 #include "driver/line_part.h"
 #include "dwarf/passes.h"
 #include "dwarf/symbols/member_store.h"
 #include "elf/section_table.h"
+#include "elf/srecord_writer.h"
 #include "elf/symbol_table.h"
 #include "platform/processors.h"
 #include "platform/scratch_store.h"
@@ -95,8 +96,14 @@ std::uint32_t RunPasses(RunContext& run, dwarf::DwarfRun& dwarf, elf::ElfFile& e
   elf::GetSection(run, reader, elf, out.symbol);
   dwarf::ReadDwarfInputs(dwarf.inputs);
   const dwarf::LineInput lines = dwarf::LineInputFor(reader, elf, dwarf.inputs.units);
-  std::optional<ImagePartThread> image;
-  if (out.srecord.is_open()) image.emplace(out.srecord, names.srecord, reader, elf);
+  std::optional<BesideThread> image;
+  if (out.srecord.is_open()) {
+    // The image reads only the ELF headers and the input, settled once the
+    // sections are known, and writes only its own file.
+    image.emplace([&out, &names, image_reader = reader, &elf] {
+      elf::WriteSRecordImage(out.srecord, names.srecord, image_reader, elf);
+    });
+  }
   std::optional<LinePartThread> beside;
   // Without a trace the line part posts nothing the walk's messages could
   // interleave with, and (without -d) reads its work file back as it writes

@@ -1,7 +1,6 @@
 #include "driver/line_part.h"
 
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "common/message_channel.h"
@@ -13,21 +12,10 @@ namespace quenmar {
 
 LinePartThread::LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
                                const OutputFileSet& names, unsigned threads)
-    : options_(options), input_(input), names_(names), threads_(threads) {
-  try {
-    thread_ = std::thread([this] { outcome_ = Run(); });
-  } catch (const std::system_error&) {
-    // No second thread to be had: Finish runs the line part in order.
-  }
-}
-
-LinePartThread::~LinePartThread() {
-  if (thread_.joinable()) thread_.join();
-}
+    : options_(options), input_(input), names_(names), threads_(threads) {}
 
 LinePartOutcome LinePartThread::Finish() {
-  if (!thread_.joinable()) return Run();
-  thread_.join();
+  thread_.Finish();
   return std::move(outcome_);
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/options.h"
+#include "driver/beside_thread.h"
 #include "driver/output_names.h"
 #include "dwarf/line/line_pass.h"
 
@@ -32,7 +33,6 @@ class LinePartThread {
   LinePartThread(const ConvertOptions& options, const dwarf::LineInput& input,
                  const OutputFileSet& names,
                  unsigned threads = std::thread::hardware_concurrency());
-  ~LinePartThread();
   LinePartThread(const LinePartThread&) = delete;
   LinePartThread& operator=(const LinePartThread&) = delete;
 
@@ -47,7 +47,7 @@ class LinePartThread {
   const OutputFileSet& names_;
   unsigned threads_;
   LinePartOutcome outcome_;
-  std::thread thread_;
+  BesideThread thread_{[this] { outcome_ = Run(); }};  // last: starts once the rest is made
 };
 
 }  // namespace quenmar

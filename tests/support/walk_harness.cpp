@@ -1,12 +1,29 @@
 #include "support/walk_harness.h"
 
+#include <cstdio>
 #include <random>
 
-#include "dwarf/symbols/member_store.h"
 #include "dwarf/passes.h"
+#include "dwarf/symbols/member_store.h"
 #include "dwarf/symbols/symbol_writer.h"
 
 namespace quenmar::testing {
+
+std::string MemberText(const EmittedSymbol& symbol) {
+  std::string text;
+  for (std::size_t i = 1; i < symbol.records.size(); ++i) {
+    const dwarf::SymbolRecord& r = symbol.records[i];
+    if (r.ident != kIdentMember) break;
+    if (!text.empty()) text += ' ';
+    char location[16];
+    std::snprintf(location, sizeof location, "%X", r.location);
+    text += std::to_string(r.nest) + ":" + std::string(r.name.view()) + "@" + location;
+    if (r.kind & kKindBit) {
+      text += "/" + std::to_string(r.bit_off) + ":" + std::to_string(r.bit_size);
+    }
+  }
+  return text;
+}
 
 WalkHarness::WalkHarness(const DwarfBuilder& builder, std::uint32_t e_machine)
     : image_(builder.BuildImage(e_machine)),

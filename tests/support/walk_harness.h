@@ -23,6 +23,10 @@ struct EmittedSymbol {
   std::string first_member_struct;
 };
 
+/// "nest:name@offset" of every member record after record 0, in order, the
+/// offset in hexadecimal; a bit field adds "/bit offset:bit size".
+std::string MemberText(const EmittedSymbol& symbol);
+
 /// What a walk leaves: the symbol file, the member file and the messages.
 struct WalkFiles {
   std::string symbols;

@@ -7,7 +7,6 @@
 // vendor rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "dwarf/format/dwarf_codes.h"
@@ -70,20 +69,6 @@ const EmittedSymbol* At(const std::vector<EmittedSymbol>& symbols, std::uint32_t
   return nullptr;
 }
 
-// "nest:name@offset" of every member record, in order.
-std::string Members(const EmittedSymbol& symbol) {
-  std::string text;
-  for (std::size_t i = 1; i < symbol.records.size(); ++i) {
-    const SymbolRecord& r = symbol.records[i];
-    if (r.ident != kIdentMember) break;
-    if (!text.empty()) text += ' ';
-    char location[16];
-    std::snprintf(location, sizeof location, "%X", r.location);
-    text += std::to_string(r.nest) + ":" + std::string(r.name.view()) + "@" + location;
-  }
-  return text;
-}
-
 // Types declared inside a structure, before, between or after its data
 // members: a named structure and an anonymous union with members of their
 // own, an enumeration, a typedef and a member function with its parameter.
@@ -128,12 +113,12 @@ TEST(CppTypes, NestedTypesInEveryPositionAreNotMembers) {
     const std::vector<EmittedSymbol> symbols = Convert(p.dw);
     const EmittedSymbol* v = Named(symbols, "v");
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(Members(*v), kOwnMembers);
+    EXPECT_EQ(MemberText(*v), kOwnMembers);
     EXPECT_EQ(v->records[0].struct_len, 16u);
     if (position == 3) {
       const EmittedSymbol* w = Named(symbols, "w");
       ASSERT_NE(w, nullptr);
-      EXPECT_EQ(Members(*w), "1:o@0 2:m1@0 2:m2@4 3:x@0 3:y@4 2:m3@C");
+      EXPECT_EQ(MemberText(*w), "1:o@0 2:m1@0 2:m2@4 3:x@0 3:y@4 2:m3@C");
     }
   }
 }
@@ -151,7 +136,7 @@ TEST(CppTypes, AVendorUnitKeepsTheFlatMemberScan) {
   const std::vector<EmittedSymbol> symbols = Convert(p.dw);
   const EmittedSymbol* v = Named(symbols, "v");
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(Members(*v), "1:x@0 1:y@4");
+  EXPECT_EQ(MemberText(*v), "1:x@0 1:y@4");
 }
 
 // class Base { _vptr.Base; char id_; static int instances; id(); };
@@ -207,7 +192,7 @@ TEST(CppTypes, ClassesWithSingleAndMultipleInheritance) {
     SCOPED_TRACE(c.name);
     const EmittedSymbol* s = Named(symbols, c.name);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(Members(*s), c.members);
+    EXPECT_EQ(MemberText(*s), c.members);
     EXPECT_EQ(s->records[0].kind, kKindStruct);
     EXPECT_EQ(s->records[0].struct_len, c.size);
   }
@@ -234,7 +219,7 @@ TEST(CppTypes, AVirtualBaseIsLeftOutOfTheMemberList) {
   const std::vector<EmittedSymbol> symbols = Convert(p.dw);
   const EmittedSymbol* diamond = Named(symbols, "diamond");
   ASSERT_NE(diamond, nullptr);
-  EXPECT_EQ(Members(*diamond), "1:own@4");
+  EXPECT_EQ(MemberText(*diamond), "1:own@4");
 }
 
 // Of two bases of one class, the virtual one is left out and the other is
@@ -254,7 +239,7 @@ TEST(CppTypes, AVirtualBaseIsLeftOutBesideANonVirtualBase) {
   const std::vector<EmittedSymbol> symbols = Convert(p.dw);
   const EmittedSymbol* node = Named(symbols, "node");
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(Members(*node), "1:Base@0 2:_vptr.Base@0 2:id_@4 1:own@8");
+  EXPECT_EQ(MemberText(*node), "1:Base@0 2:_vptr.Base@0 2:id_@4 1:own@8");
   EXPECT_EQ(node->records[1].kind, kKindStruct);
 }
 
@@ -268,7 +253,7 @@ TEST(CppTypes, AVendorUnitGivesClassesNoRules) {
   const EmittedSymbol* single = Named(symbols, "single");
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->records[0].kind, 0u);
-  EXPECT_EQ(Members(*single), "");
+  EXPECT_EQ(MemberText(*single), "");
 }
 
 TEST(CppTypes, StaticDataMembersAreVariablesWithTheirAddress) {
@@ -378,7 +363,7 @@ TEST(CppTypes, NamesAreQualifiedByNamespacesAndClasses) {
   EXPECT_EQ(self->records[0].ident, kIdentLocalFrame);
   EXPECT_EQ(self->records[0].kind, kKindPointer | kKindStruct);
   EXPECT_EQ(self->records[0].fstart, 0x1200u);
-  EXPECT_EQ(Members(*self), "1:id_@0");
+  EXPECT_EQ(MemberText(*self), "1:id_@0");
 }
 
 // With -g the global copy of a static variable carries the qualified name.
@@ -471,7 +456,7 @@ TEST(CppTypes, ReferencesArePointers) {
     EXPECT_EQ(r->records[0].kind, c.kind);
     EXPECT_EQ(r->records[0].typen.view(), c.typen);
     if ((c.kind & kKindStruct) != 0) {
-      EXPECT_EQ(Members(*r), "1:a@0");
+      EXPECT_EQ(MemberText(*r), "1:a@0");
     }
   }
 }
@@ -541,7 +526,7 @@ TEST(CppTypes, AnonymousMembersListTheirFieldsInTheEnclosingStructure) {
   const std::vector<EmittedSymbol> symbols = Convert(p.dw);
   const EmittedSymbol* ch = Named(symbols, "ch");
   ASSERT_NE(ch, nullptr);
-  EXPECT_EQ(Members(*ch), "1:kind@0 1:last@4 1:bytes@4 1:sum@8 1:last@C 1:bytes@C 1:level@10");
+  EXPECT_EQ(MemberText(*ch), "1:kind@0 1:last@4 1:bytes@4 1:sum@8 1:last@C 1:bytes@C 1:level@10");
   for (std::size_t i = 1; i < ch->records.size(); ++i) {
     EXPECT_EQ(ch->records[i].kind & kKindStruct, 0u) << ch->records[i].name.view();
   }

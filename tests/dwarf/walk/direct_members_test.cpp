@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -75,24 +74,6 @@ struct CProgram {
   AbbrevTable& abbrevs;
   DwarfUnit& unit;
 };
-
-// "nest:name@offset" of every member record, in order; a bit field adds
-// "/bit offset:bit size".
-std::string Members(const EmittedSymbol& symbol) {
-  std::string text;
-  for (std::size_t i = 1; i < symbol.records.size(); ++i) {
-    const SymbolRecord& r = symbol.records[i];
-    if (r.ident != kIdentMember) break;
-    if (!text.empty()) text += ' ';
-    char location[16];
-    std::snprintf(location, sizeof location, "%X", r.location);
-    text += std::to_string(r.nest) + ":" + std::string(r.name.view()) + "@" + location;
-    if (r.kind & kKindBit) {
-      text += "/" + std::to_string(r.bit_off) + ":" + std::to_string(r.bit_size);
-    }
-  }
-  return text;
-}
 
 struct AnonymousCase {
   const char* name;
@@ -235,7 +216,7 @@ TEST_P(AnonymousMembers, AreListedInTheEnclosingStructureAtTheSumOfTheirOffsets)
     ASSERT_NE(f, nullptr);
     const bool as_big_endian = big_endian || c.members_little_endian == nullptr;
     const char* expected = as_big_endian ? c.members_big_endian : c.members_little_endian;
-    EXPECT_EQ(Members(*f), expected);
+    EXPECT_EQ(MemberText(*f), expected);
   }
 }
 
